@@ -1,0 +1,6 @@
+#pragma once
+// Initial deployment: dealing the regions and placing the starting armies.
+#include <cstdint>
+
+void INIT_REGIONS();
+void INIT_PLAYER_ARMIES(int16_t PLAYR);

@@ -1,0 +1,53 @@
+#include "display/message_line.h"
+
+#include "display/icons.h"
+#include "display/mouse.h"
+#include "display/pointer.h"
+#include "platform/crt.h"
+
+void TEXT_COLOUR(uint16_t COL) { TEXTCOLOR(static_cast<uint8_t>(COL & 0xFF)); }
+
+void CLEAR_LINE(int16_t LINE) {
+    GOTOXY(1, LINE);
+    WRITE(std::string(79, ' '));
+    // The 80th cell of the last row is left alone: writing it would scroll the screen.
+    if (LINE != 25) WRITE(' ');
+    GOTOXY(1, LINE);
+}
+
+void WAIT() {
+    for (;;) {
+        if (USING_MOUSE) {
+            uint16_t x, y, b1, b2;
+            READ_MOUSE(x, y, b1, b2);
+            if (b1 != 0 || b2 != 0) return;
+        }
+        if (KEYPRESSED()) {
+            READKEY();
+            if (KEYPRESSED()) READKEY();  // the second code of an extended key
+            return;
+        }
+    }
+}
+
+bool YES_OR_NO(const std::string& MSG) {
+    CLEAR_LINE(25);
+    std::string question = MSG + " (Y/N) ?";
+    if (question.size() > 255) question.resize(255);
+    int start = 39 - static_cast<int>(question.size()) / 2;
+    // A question too long to centre starts at the line's first column.
+    if (start < 1) start = 1;
+    GOTOXY(static_cast<int16_t>(start), 25);
+    WRITE(question);
+    char reply;
+    do {
+        if (USING_MOUSE) {
+            reply = ICON_CONVERSION[GET_ICON()];
+        } else {
+            reply = READKEY();
+        }
+        if (reply >= 'a' && reply <= 'z') reply = static_cast<char>(reply - 32);
+    } while (reply != 'Y' && reply != 'N');
+    CLEAR_LINE(25);
+    return reply == 'Y';
+}

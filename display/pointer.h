@@ -1,0 +1,14 @@
+#pragma once
+// Pointer services of the map display: keeping the pointer off drawings,
+// finding the region under a point, selecting a region with the mouse.
+#include <cstdint>
+#include <string>
+
+extern bool USING_MOUSE;
+extern uint16_t PX, PY, B1, B2;
+extern bool POINTER_HIDDEN;
+
+void REMOVE_POINTER(int16_t X, int16_t Y);
+void REPLACE_POINTER();
+uint16_t IDENTIFY_REGION(uint16_t POINTER_X, uint16_t POINTER_Y);
+uint16_t GET_POINTER_REGION(const std::string& MSG, bool HUMAN_REGION);

@@ -1,0 +1,23 @@
+#pragma once
+// The program body: unit start-up in the game's order, the exit handler and the
+// main menu. Also the main program's globals, which other units read.
+#include <cstdint>
+#include <string>
+
+#include "platform/pstring.h"
+
+extern char KEY;             // the human player's last command key of the turn
+extern char KEY2;            // second code of an extended key read with KEY
+extern int16_t TEMP_MEGAPOWER;
+extern int16_t CURR_REG;     // rotating region cursor of the computer players
+extern int16_t OPTION;       // main menu choice
+extern PSTRING<255> FILENAME;
+
+// Runs every unit's initialisation in the start-up order.
+void START_UNITS();
+// The exit handler; installed by the program body.
+void EXIT_TRAP();
+// The program body: exit handler, title screen, main menu. Ends with HALT(0).
+[[noreturn]] void PROGRAM_BODY();
+// One pass of the menu system without the title screen (for tests).
+void MAIN_MENU();

@@ -1,0 +1,10 @@
+#pragma once
+// Statistics per continent and the megapower test.
+#include <cstdint>
+
+void STATS();
+void AVERAGE_PER_CONT();
+void INIT_STATS();
+int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT);
+int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT);
+int16_t CHECK_FOR_MEGAPOWER();

@@ -1,0 +1,153 @@
+#pragma once
+// The world data unit: every record and global that describes a running game,
+// the constants that bound them, the current world's tables and the built-in
+// world "World 1990". All tables are sized for the absolute maxima and indexed
+// from 1, as the game numbers regions, continents and players; slot 0 of a
+// 1-based table is never used.
+#include <array>
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+constexpr int16_t ABS_MAX_REG = 52;
+constexpr int16_t ABS_MAX_CONT = 12;
+constexpr int16_t ABS_MAX_PLAYER = 10;
+constexpr int16_t MAX_LINK = 8;
+constexpr int16_t MAX_ATTRIB = 4;
+constexpr int16_t ATTACK_STYLE = 1;
+constexpr int16_t ALLOCATION_STYLE = 2;
+constexpr int16_t INIT_ALLOCATION_STYLE = 3;
+constexpr int16_t RETREAT_STYLE = 4;
+constexpr int16_t FRONT_LINE = 15;
+constexpr int16_t MEGA_DURATION = 5;
+constexpr int16_t C_MAX_REG = 42;
+constexpr int16_t C_MAX_CONT = 6;
+constexpr int16_t MAX_REGION_ARMIES = 999;
+constexpr int16_t HISTORY_SIZE = 20;
+
+// A 1-based array: element i for i in 1..N, with an unused slot 0.
+template <typename T, std::size_t N>
+using ARRAY_1 = std::array<T, N + 1>;
+
+struct REG_REC {
+    int16_t ARMIES = 0;
+    int16_t PLAYER = 0;
+};
+
+struct PLAYER_REC {
+    int32_t ARMIES = 0;
+    int16_t REGS = 0;
+    uint8_t NEXT_REG = 0;
+    uint8_t NEXT_CONT = 0;
+    uint8_t CURRENT_ENEMY = 0;
+    int16_t REVENGE_MODE = 0;
+    ARRAY_1<uint8_t, 4> CARD_ARRAY{};
+};
+
+using REG_REC_ARRAY = ARRAY_1<REG_REC, ABS_MAX_REG>;
+using PLAYER_REC_ARRAY = ARRAY_1<PLAYER_REC, ABS_MAX_PLAYER>;
+using REG_INTEGER_ARRAY = ARRAY_1<int16_t, ABS_MAX_REG>;
+using REG_BYTE_ARRAY = ARRAY_1<uint8_t, ABS_MAX_REG>;
+using REG_LINKS_ARRAY = ARRAY_1<ARRAY_1<uint8_t, MAX_LINK>, ABS_MAX_REG>;
+using REG_NAME_ARRAY = ARRAY_1<PSTRING<15>, ABS_MAX_REG>;
+using POSITION_ARRAY = ARRAY_1<ARRAY_1<uint16_t, 4>, ABS_MAX_REG>;
+using CONT_BYTE_ARRAY = ARRAY_1<uint8_t, ABS_MAX_CONT>;
+using CONTS_INTEGER_ARRAY = ARRAY_1<int16_t, ABS_MAX_CONT>;
+using CONT_NAME_ARRAY = ARRAY_1<PSTRING<13>, ABS_MAX_CONT>;
+using PROFILE_CONTS_ARRAY = ARRAY_1<ARRAY_1<int16_t, ABS_MAX_PLAYER>, ABS_MAX_CONT>;  // [continent][player]
+using PLAYER_ATTRIB_ARRAY = ARRAY_1<ARRAY_1<uint8_t, MAX_ATTRIB>, ABS_MAX_PLAYER>;    // [player][attribute]
+using PLAYER_COL_ARRAY = ARRAY_1<uint8_t, ABS_MAX_PLAYER>;
+
+struct GAME_DATA_REC {
+    int16_t NUM_PLAYERS = 0;
+    int16_t INTEL_OFF = 0;
+    int16_t INTEL_DEF = 0;
+    uint8_t SIMULATION_MODE = 0;
+    uint8_t RETREAT_ALLOWED = 0;
+    int16_t END_CONDITION = 0;
+    int16_t LEVEL = 0;
+    int16_t TURN = 0;
+    PLAYER_ATTRIB_ARRAY PLAYER_ATTRIBS{};
+    int16_t MEGAPOWER = 0;
+    int16_t MEGA_COUNT = 0;
+    int16_t NUM_MOVE_ARMIES = 0;
+    int16_t HUMAN_PLAYER = 0;
+    int16_t PREV_HUMAN = 0;
+    std::array<uint8_t, 16> SPARE{};
+};
+
+struct HISTORY_REC {
+    int16_t TURN_NUM = 0;
+    int16_t ATTACKER = 0;
+    int16_t ATTACK_REG = 0;
+    int16_t ATTACK_SIZE = 0;
+    int16_t DEFENDER = 0;
+    int16_t DEFEND_REG = 0;
+    uint8_t SUCCESS = 0;
+};
+// Indexes 0..20: entry 0 is the ring's header (its TURN_NUM is the newest entry).
+using GAME_HISTORY_ARRAY = std::array<HISTORY_REC, HISTORY_SIZE + 1>;
+
+// --- The current world (replaced by a world file or a load)
+extern PSTRING<255> WORLD_NAME;
+extern PSTRING<255> MAP_FILE_NAME;
+extern int16_t MAX_REG;
+extern int16_t MAX_CONT;
+extern POSITION_ARRAY POS;
+extern REG_BYTE_ARRAY REG_CONTS;
+extern REG_BYTE_ARRAY NUM_LINKS;
+extern REG_BYTE_ARRAY EDGE_CONT;
+extern REG_LINKS_ARRAY LINKS;
+extern REG_NAME_ARRAY REG_NAMES;
+extern CONT_NAME_ARRAY CONT_NAMES;
+extern CONT_BYTE_ARRAY CONT_VALUE;
+extern CONT_BYTE_ARRAY CONT_SIZES;
+extern PSTRING<12> WORLD_FILE_NAME;
+
+// --- The game
+extern GAME_DATA_REC GAME;
+extern REG_REC_ARRAY REGIONS;
+extern REG_INTEGER_ARRAY REG_DANGER;
+extern CONT_BYTE_ARRAY CONTS;
+extern CONTS_INTEGER_ARRAY AVERAGE_CONTS;
+extern CONTS_INTEGER_ARRAY TOTAL_CONTS;
+extern PROFILE_CONTS_ARRAY PROFILE_CONTS;
+extern PLAYER_REC_ARRAY PLAYERS;
+extern int16_t CURR_PLAYER;
+extern bool PLAYER_ATTACK;
+extern bool CARD_GIVEN;
+extern int16_t DEL_FACTOR;
+extern bool WAITS;
+extern GAME_HISTORY_ARRAY GAME_HISTORY;
+extern bool QUIT;
+
+// --- Constant tables
+extern const PLAYER_ATTRIB_ARRAY DEFAULT_PLAYER_ATTRIBS;
+extern const ARRAY_1<PSTRING<1>, 3> CARD_TYPE;  // "S", "L", "A"
+
+// The built-in world "World 1990".
+extern const POSITION_ARRAY C_POS;
+extern const REG_BYTE_ARRAY C_REG_CONTS;
+extern const REG_BYTE_ARRAY C_NUM_LINKS;
+extern const REG_BYTE_ARRAY C_EDGE_CONT;
+extern const REG_LINKS_ARRAY C_LINKS;
+extern const REG_NAME_ARRAY C_REG_NAMES;
+extern const CONT_NAME_ARRAY C_CONT_NAMES;
+extern const CONT_BYTE_ARRAY C_CONT_VALUE;
+extern const CONT_BYTE_ARRAY C_CONT_SIZES;
+
+// Unit start-up: default attributes into GAME, the built-in world into the tables.
+void WORLD_DATA_INIT();
+
+// Installs the built-in world's tables (part of the start-up, also used by tools).
+void INSTALL_BUILT_IN_WORLD();
+
+// Checks the invariants between REGIONS and PLAYERS (counts and sums per player,
+// owned exactly when armed, at most 999 armies). Debug and sanitizer builds call
+// it after every change of a region; a failure ends the program with a message.
+void CHECK_GAME_INVARIANTS(const char* where);
+#ifdef VELMORIA_CHECK_INVARIANTS
+#define VERIFY_GAME_INVARIANTS(where) CHECK_GAME_INVARIANTS(where)
+#else
+#define VERIFY_GAME_INVARIANTS(where) ((void)0)
+#endif

@@ -1,0 +1,4 @@
+#pragma once
+// The setup form of a new game and the options form during play.
+void SETUP_SCREEN();
+void DISPLAY_OPTIONS_SCREEN();

@@ -1,0 +1,37 @@
+#pragma once
+// The text console: cursor-addressed output in the current colours, the keyboard,
+// pauses and the speaker. In text mode output lands in the text memory; once
+// graphics mode has been entered, output goes by the BIOS route and is drawn in
+// 8x14 cells on the graphics screen while graphics is on.
+#include <cstdint>
+#include <string_view>
+
+constexpr int16_t BW80 = 2;
+constexpr int16_t C80 = 3;
+constexpr int16_t MONO = 7;
+
+extern uint8_t TEXTATTR;  // background in the high nibble, foreground in the low
+
+void GOTOXY(int16_t x, int16_t y);  // column 1..80, row 1..25; out-of-range calls are ignored
+int16_t WHEREX();
+int16_t WHEREY();
+void TEXTCOLOR(uint8_t colour);
+void TEXTBACKGROUND(uint8_t colour);
+void CLRSCR();
+void CLREOL();
+void TEXTMODE(int16_t mode);
+
+// Writing past column 80 wraps; writing past the last cell scrolls the screen up a row.
+void WRITE(std::string_view text);
+void WRITE(char c);
+// A number as Pascal's Write(value:width) gives it: right-aligned in `width`
+// columns, never cut.
+void WRITE_NUM(int32_t value, int width = 0);
+void WRITELN(std::string_view text = {});
+
+// Waits for a key; an extended key arrives as 0 and then its scan code.
+char READKEY();
+bool KEYPRESSED();
+void DELAY(uint16_t ms);
+void SOUND(uint16_t hz);
+void NOSOUND();

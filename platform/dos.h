@@ -1,0 +1,94 @@
+#pragma once
+// DOS services: software interrupts for the video BIOS (10h) and the mouse
+// driver (33h), record files and text files with DOS error numbers, and the
+// directory search. File names are matched case-blind in the current
+// directory, as on DOS.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+struct REGISTERS {
+    uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, FLAGS = 0;
+};
+// Interrupt 10h: AH 01h set cursor type (CH start, CL end), AH 0Fh get video
+// mode (AL mode, AH columns). Interrupt 33h: AX 0 reset, 1 show, 2 hide, 3 read
+// position (CX, DX) and buttons (BX bit 0 left, bit 1 right).
+void INTR(uint8_t interrupt, REGISTERS& regs);
+
+// The text memory segments the screen kit addresses directly.
+constexpr uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
+constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
+uint8_t* TEXT_SEGMENT(uint16_t segment);  // 4,000 bytes: character, attribute per cell
+
+// --- I/O error numbers
+constexpr int16_t IO_FILE_NOT_FOUND = 2;
+constexpr int16_t IO_PATH_NOT_FOUND = 3;
+constexpr int16_t IO_TOO_MANY_FILES = 4;
+constexpr int16_t IO_ACCESS_DENIED = 5;
+constexpr int16_t IO_DISK_READ_ERROR = 100;   // read past the end
+constexpr int16_t IO_DISK_WRITE_ERROR = 101;  // disk full
+constexpr int16_t IO_FILE_NOT_ASSIGNED = 102;
+constexpr int16_t IO_FILE_NOT_OPEN = 103;
+
+// The access RESET asks for: 0 read only, 1 write only, 2 read and write (default).
+extern uint8_t FILEMODE;
+
+// A typed file of fixed-size records. Errors are pending until IORESULT is
+// called, and while one is pending every further operation does nothing.
+struct DOS_FILE {
+    std::string NAME;
+    std::FILE* HANDLE = nullptr;
+    uint16_t RECORD_SIZE = 128;
+    ~DOS_FILE();
+};
+void ASSIGN(DOS_FILE& f, std::string_view name);
+void RESET(DOS_FILE& f, uint16_t record_size);    // open an existing file
+void REWRITE(DOS_FILE& f, uint16_t record_size);  // create or truncate
+void SEEK(DOS_FILE& f, int32_t record);
+void READ_RECORD(DOS_FILE& f, void* record);        // a short record is error 100
+void WRITE_RECORD(DOS_FILE& f, const void* record);
+int32_t FILESIZE(DOS_FILE& f);  // in records
+void CLOSE(DOS_FILE& f);
+int16_t IORESULT();  // the pending error number, 0 for none; clears it
+
+// A text file read line by line.
+struct DOS_TEXT {
+    std::string NAME;
+    std::FILE* HANDLE = nullptr;
+    ~DOS_TEXT();
+};
+void ASSIGN(DOS_TEXT& f, std::string_view name);
+void RESET(DOS_TEXT& f);
+void READLN(DOS_TEXT& f, std::string& line);  // line end CR LF or LF, stripped
+bool AT_EOF(DOS_TEXT& f);
+void CLOSE(DOS_TEXT& f);
+
+// --- Directory search
+constexpr uint8_t READONLY = 0x01;
+constexpr uint8_t HIDDEN = 0x02;
+constexpr uint8_t SYSFILE = 0x04;
+constexpr uint8_t VOLUMEID = 0x08;
+constexpr uint8_t DIRECTORY = 0x10;
+constexpr uint8_t ARCHIVE = 0x20;
+constexpr uint8_t ANYFILE = 0x3F;
+
+struct SEARCHREC {
+    uint8_t ATTR = 0;
+    int32_t SIZE = 0;
+    std::string NAME;  // as stored, at most 12 characters
+    // private to the search
+    std::string PATTERN;
+    uint8_t WANTED = 0;
+    std::size_t NEXT_INDEX = 0;
+};
+extern int16_t DOSERROR;  // 0 found, 18 no more files
+// Mask: DOS wildcards * and ?, matched case-blind against names in the current
+// directory. Attribute 0 finds ordinary files only; HIDDEN, SYSFILE and DIRECTORY
+// widen the search (names starting with '.' count as hidden).
+void FINDFIRST(std::string_view mask, uint8_t attr, SEARCHREC& s);
+void FINDNEXT(SEARCHREC& s);
+
+// Resolves a DOS name to the entry of the current directory that it means,
+// ignoring case; the name itself when none matches (for creating).
+std::string DOS_RESOLVE_NAME(std::string_view name);

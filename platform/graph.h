@@ -1,0 +1,85 @@
+#pragma once
+// The graphics library: the EGA 640x350 16-colour mode with its operations under
+// the names the game calls them by. Drawing goes into MACHINE.FRAMEBUFFER.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Drivers and modes
+constexpr int16_t DETECT = 0;
+constexpr int16_t EGA = 3;
+constexpr int16_t EGAHI = 1;  // 640x350, 16 colours
+
+// GRAPHRESULT codes
+constexpr int16_t GROK = 0;
+constexpr int16_t GRNOINITGRAPH = -1;
+constexpr int16_t GRNOTDETECTED = -2;
+constexpr int16_t GRFILENOTFOUND = -3;
+constexpr int16_t GRINVALIDDRIVER = -4;
+constexpr int16_t GRNOLOADMEM = -5;
+constexpr int16_t GRINVALIDMODE = -10;
+constexpr int16_t GRERROR = -11;
+constexpr int16_t GRINVALIDFONT = -13;
+constexpr int16_t GRINVALIDFONTNUM = -14;
+
+// Fonts, direction, fill pattern, put operation
+constexpr uint16_t DEFAULTFONT = 0;
+constexpr uint16_t TRIPLEXFONT = 1;
+constexpr uint16_t SMALLFONT = 2;
+constexpr uint16_t SANSSERIFFONT = 3;
+constexpr uint16_t GOTHICFONT = 4;
+constexpr uint16_t HORIZDIR = 0;
+constexpr uint16_t VERTDIR = 1;
+constexpr uint16_t SOLIDFILL = 1;
+constexpr uint16_t NORMALPUT = 0;  // copy
+constexpr uint16_t XORPUT = 1;
+
+// A driver or font linked into the program, for REGISTERBGIDRIVER / REGISTERBGIFONT.
+struct BGI_DRIVER {
+    const char* NAME;
+    int16_t NUMBER;
+};
+struct STROKE_FONT;  // a stroked font's glyphs; defined with the font data
+
+extern const BGI_DRIVER EGAVGA_DRIVER;
+
+void INITGRAPH(int16_t& driver, int16_t& mode, std::string_view path_to_driver);
+void CLOSEGRAPH();
+int16_t GRAPHRESULT();  // last result, then reset to GROK
+std::string GRAPHERRORMSG(int16_t code);
+int16_t GETGRAPHMODE();  // mode number while graphics is on; GRNOINITGRAPH (-1) otherwise
+uint16_t GETMAXCOLOR();
+int16_t GETMAXX();
+int16_t GETMAXY();
+
+void SETCOLOR(uint16_t colour);
+uint16_t GETCOLOR();
+void CLEARDEVICE();
+void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void RECTANGLE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void PUTPIXEL(int16_t x, int16_t y, uint16_t colour);
+uint16_t GETPIXEL(int16_t x, int16_t y);
+void SETFILLSTYLE(uint16_t pattern, uint16_t colour);
+// Paints every pixel 4-connected to the seed that is not of the border colour,
+// whatever its previous colour. A seed on the border colour paints nothing.
+void FLOODFILL(int16_t x, int16_t y, uint16_t border);
+
+// Saved images: 2-byte width-1, 2-byte height-1 (little-endian), then for each row
+// the four colour planes (bit 0 first) of ceil(width/8) bytes each, leftmost pixel
+// in the high bit. IMAGESIZE gives the bytes a box needs.
+uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
+void PUTIMAGE(int16_t x, int16_t y, const void* bitmap, uint16_t op);
+
+void SETPALETTE(uint16_t colour_number, int8_t value);
+
+void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
+uint16_t TEXTWIDTH(std::string_view text);
+uint16_t TEXTHEIGHT(std::string_view text);
+void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
+
+int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver);
+int16_t REGISTERBGIFONT(const STROKE_FONT* font);
+
+// Test hook: the next INITGRAPH fails with this GRAPHRESULT (0 to clear).
+void GRAPH_FAIL_NEXT_INIT(int16_t code);

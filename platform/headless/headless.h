@@ -1,0 +1,27 @@
+#pragma once
+// The headless backend: input comes from a script, time never waits, and
+// snapshots of the screen are written on request. The script language is
+// described in docs/headless-scripts.md.
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+struct HEADLESS_OPTIONS {
+    std::string SCRIPT_PATH;
+    std::string FINAL_TEXT;  // written when the script is used up and the program waits
+    std::string FINAL_PNG;
+};
+
+// Exit status when the script is used up while the program waits for input.
+constexpr int HEADLESS_SCRIPT_DONE = 3;
+// Exit status for a script that cannot be read or has a malformed line.
+constexpr int HEADLESS_SCRIPT_ERROR = 2;
+
+// Reads and checks the script; on failure returns null and sets `error` to a
+// one-line message naming the line.
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error);
+// A headless backend fed from script text (for tests).
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script,
+                                                         const HEADLESS_OPTIONS& options,
+                                                         std::string& error);

@@ -1,0 +1,99 @@
+#pragma once
+// The emulated PC that the game runs on: one machine state that every platform
+// operation reads and writes, and the backend that presents it and feeds it input.
+// Backends only present and feed; every rule of the machine lives here, so a
+// headless run sees exactly what a window would show.
+#include <array>
+#include <cstdint>
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 350;
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+constexpr int TEXT_MEMORY_SIZE = TEXT_COLUMNS * TEXT_ROWS * 2;  // 4,000 bytes
+constexpr int CELL_WIDTH = 8;    // console cells on the graphics screen
+constexpr int CELL_HEIGHT = 14;
+// The BIOS keyboard buffer has 16 slots of which 15 can hold a keystroke.
+constexpr int KEY_BUFFER_SLOTS = 16;
+
+// BIOS video modes the machine knows.
+constexpr uint8_t VIDEO_MODE_TEXT_COLOUR = 3;   // 80x25 colour text
+constexpr uint8_t VIDEO_MODE_TEXT_MONO = 7;     // 80x25 monochrome text
+constexpr uint8_t VIDEO_MODE_EGA_HIGH = 0x10;   // 640x350, 16 colours
+
+struct MACHINE_STATE {
+    // Video
+    uint8_t VIDEO_MODE = VIDEO_MODE_TEXT_COLOUR;
+    bool GRAPHICS_ON = false;       // the graphics library's mode is active
+    bool BIOS_ROUTE = false;        // console output goes through the BIOS (set at first graphics start)
+    std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> FRAMEBUFFER{};  // colour numbers 0..15
+    std::array<uint8_t, 16> PALETTE{};                                 // 6-bit EGA palette values
+    std::array<uint8_t, TEXT_MEMORY_SIZE> TEXT_MEMORY{};               // colour text memory (B800h)
+    std::array<uint8_t, TEXT_MEMORY_SIZE> MONO_MEMORY{};               // monochrome text memory (B000h)
+    // Console text drawn on the graphics screen, cell by cell, so that a snapshot
+    // can read the message line back as text. Cleared whenever the screen is.
+    std::array<uint8_t, TEXT_MEMORY_SIZE> GRAPHICS_TEXT{};
+    uint8_t CURSOR_X = 0, CURSOR_Y = 0;            // hardware cursor, 0-based
+    uint8_t CURSOR_START = 6, CURSOR_END = 7;      // scan lines; start bit 5 set hides it
+
+    // Keyboard: BIOS key words, low byte the character, high byte the scan code.
+    std::array<uint16_t, KEY_BUFFER_SLOTS> KEY_BUFFER{};
+    uint8_t KEY_HEAD = 0, KEY_TAIL = 0;
+
+    // Mouse driver
+    bool MOUSE_INSTALLED = true;
+    int16_t MOUSE_X = 0, MOUSE_Y = 0;              // screen pixels
+    bool MOUSE_LEFT = false, MOUSE_RIGHT = false;
+    int16_t MOUSE_SHOW_COUNT = -1;                 // 0 = visible; the driver starts hidden
+
+    // Time and sound
+    uint64_t CLOCK_US = 0;                         // machine time in microseconds
+    uint16_t TONE_HZ = 0;                          // 0 = silent
+
+    // Bumped by everything that changes what is shown; a backend presents when it moves.
+    uint64_t FRAME_SERIAL = 0;
+    // Bumped by every input read that found nothing (polls) and reset by any output:
+    // a long run of these means the program is idling in a polling loop.
+    uint32_t EMPTY_POLLS = 0;
+};
+
+extern MACHINE_STATE MACHINE;
+
+// Resets the machine to power-on state (text mode 3, default palette, empty buffers).
+void MACHINE_RESET(uint8_t video_mode = VIDEO_MODE_TEXT_COLOUR);
+
+// --- Input arriving from a backend.
+// Returns false when the buffer is full (the keystroke is lost, as on the PC).
+bool MACHINE_PUSH_KEY(uint8_t character, uint8_t scan_code);
+void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right);
+bool MACHINE_KEY_WAITING();
+uint16_t MACHINE_POP_KEY();  // precondition: MACHINE_KEY_WAITING()
+
+// --- Time: platform operations charge the work they do, so that a throttled
+// backend can keep the pace of a machine of the period; headless runs never wait.
+void MACHINE_CHARGE(uint64_t microseconds);
+void MACHINE_CHANGED();  // something visible changed
+
+// --- The backend: chosen once at start-up, never asked about by game code.
+class BACKEND {
+public:
+    virtual ~BACKEND() = default;
+    // Bring in whatever input has arrived. With `wait`, block until some input
+    // (or a backend event) arrives; without, return at once.
+    virtual void PUMP(bool wait) = 0;
+    // Let `ms` milliseconds of machine time pass.
+    virtual void DELAY(unsigned ms) = 0;
+    // The tone changed (MACHINE.TONE_HZ).
+    virtual void TONE_CHANGED() {}
+    // The program is ending with this exit code.
+    virtual void SHUTDOWN(int exit_code) {}
+};
+
+// Installs the backend (not owned). Until one is installed a null backend is used:
+// it brings no input and lets time pass instantly.
+void SET_BACKEND(BACKEND* backend);
+BACKEND& CURRENT_BACKEND();
+
+// Input read points used by the console and the mouse driver.
+void MACHINE_INPUT_POLL();   // a poll: pumps once; counts an empty poll
+void MACHINE_INPUT_WAIT();   // a blocking read found nothing: pumps with wait

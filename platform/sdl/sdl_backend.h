@@ -1,0 +1,17 @@
+#pragma once
+// The window backend: shows the machine in an SDL window, feeds it keyboard and
+// mouse events and plays its tone. Only this folder includes SDL.
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+struct WINDOW_OPTIONS {
+    // Pace of play: 0 unthrottled, 1 the default pace of a machine of the period,
+    // higher values proportionally faster.
+    int SPEED = 1;
+    bool FULLSCREEN = false;
+};
+
+// Opens the window; on failure returns null and sets `error` to a one-line reason.
+std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS& options, std::string& error);

@@ -1,0 +1,36 @@
+#pragma once
+// The run-time library's services: the one random source, the exit-handler
+// chain with the exit code, and run-time errors.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Random(n): 0..n-1 from a 32-bit linear congruential generator,
+// seed := seed * 134775813 + 1 (mod 2^32), result := (seed * n) div 2^32.
+// n <= 0 gives 0 without a draw.
+int16_t RANDOM(int16_t n);
+extern uint32_t RANDSEED;
+// Seeds from the clock, or from the fixed seed when one is set (--seed N).
+void RANDOMIZE();
+void SET_FIXED_SEED(std::optional<uint32_t> seed);
+
+// Tests replace the source with a scripted one; an empty hook restores the generator.
+using RANDOM_HOOK = std::function<int16_t(int16_t n)>;
+void SET_RANDOM_HOOK(RANDOM_HOOK hook);
+
+// Exit chain: HALT sets EXITCODE and runs EXITPROC repeatedly (each handler
+// is taken off before it runs and may install the one it saved) until none is
+// left, then tells the backend and ends the process.
+using EXIT_PROC = void (*)();
+extern EXIT_PROC EXITPROC;
+extern int16_t EXITCODE;
+[[noreturn]] void HALT(int16_t code = 0);
+// A run-time error: reports "Runtime error N" on stderr after the exit chain.
+[[noreturn]] void RUN_ERROR(int16_t code);
+// Crash signals and uncaught errors become run-time errors (code 216 and 217).
+void INSTALL_RUNTIME_ERROR_TRAPS();
+
+// Test hook: called by HALT after the exit chain instead of ending the process;
+// the hook must not return (throwing is the usual way out).
+using HALT_HOOK = std::function<void(int16_t code)>;
+void SET_HALT_HOOK(HALT_HOOK hook);
