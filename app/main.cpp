@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/program.h"
+#include "game/trace.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
@@ -19,7 +20,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: velmoria [--headless --script FILE [--final-text FILE] [--final-png FILE]]\n"
-        "                [--seed N] [--speed N] [--fullscreen]\n", out);
+        "                [--seed N] [--trace FILE] [--speed N] [--fullscreen]\n", out);
 }
 
 [[noreturn]] void bad_argument(const std::string& message) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     HEADLESS_OPTIONS headless_options;
     WINDOW_OPTIONS window_options;
     std::optional<uint32_t> seed;
+    std::string trace_path;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
             long long v;
             if (!parse_number(value("--seed"), 0, 4294967295LL, v)) bad_argument("--seed takes a number from 0 to 4294967295");
             seed = static_cast<uint32_t>(v);
+        } else if (arg == "--trace") {
+            trace_path = value("--trace");
         } else if (arg == "--speed") {
             long long v;
             if (!parse_number(value("--speed"), 0, 100, v)) bad_argument("--speed takes a number from 0 (unthrottled) to 100");
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
     if (!headless && !headless_options.SCRIPT_PATH.empty()) bad_argument("--script goes with --headless");
 
     SET_FIXED_SEED(seed);
+    if (!trace_path.empty() && !TRACE_OPEN(trace_path)) {
+        std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", trace_path.c_str());
+        return 2;
+    }
 
     std::unique_ptr<BACKEND> backend;
     std::string error;

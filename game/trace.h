@@ -1,0 +1,11 @@
+#pragma once
+// The turn trace: one line of plain integers after every turn, for comparing and
+// replaying games (format in docs/turn-trace.md).
+#include <cstdint>
+#include <string>
+
+// Starts writing the trace to `path`; false when the file cannot be created.
+bool TRACE_OPEN(const std::string& path);
+// Called by the turn cycle after every GAME_TURN; does nothing without a trace.
+void TRACE_TURN(int16_t player);
+void TRACE_CLOSE();
