@@ -85,6 +85,9 @@ public:
     virtual void DELAY(unsigned ms) = 0;
     // The tone changed (MACHINE.TONE_HZ).
     virtual void TONE_CHANGED() {}
+    // Machine time was charged (MACHINE.CLOCK_US moved on). A throttled backend
+    // lets real time catch up here and shows what has been drawn meanwhile.
+    virtual void CLOCK_ADVANCED() {}
     // The program is ending with this exit code.
     virtual void SHUTDOWN(int exit_code) {}
 };

@@ -1,0 +1,207 @@
+// Where the screen sits in the window, and what the window draws over it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/machine.h"
+#include "platform/sdl/window_view.h"
+
+TEST(WindowView, FitsThe43PictureInTheMiddleOfAnyWindow) {
+    struct CASE { int W, H; VIEW_RECT VIEW; };
+    const CASE cases[] = {
+        {640, 480, {0, 0, 640, 480}},         // exactly 4:3
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},   // wide: bars left and right
+        {800, 1000, {0, 200, 800, 600}},      // tall: bars above and below
+        {641, 480, {0, 0, 640, 480}},         // the odd pixel goes to the bar
+        {0, 480, {0, 0, 0, 0}},               // minimised
+    };
+    for (const CASE& c : cases) EXPECT_EQ(FIT_VIEW(c.W, c.H), c.VIEW) << c.W << "x" << c.H;
+}
+
+TEST(WindowView, MapsWindowPointsToScreenPixelsWhateverTheWindowSize) {
+    struct CASE { int X, Y, W, H; int16_t SX, SY; };
+    const CASE cases[] = {
+        {0, 0, 640, 480, 0, 0},
+        {639, 479, 640, 480, 639, 349},
+        {320, 240, 640, 480, 320, 175},
+        {1279, 959, 1280, 960, 639, 349},
+        {640, 480, 1280, 960, 320, 175},
+        {1, 2, 1280, 960, 0, 0},              // the top-left screen pixel covers 2x2.74 window points
+        // A wide window: the picture starts 240 points in.
+        {240, 0, 1920, 1080, 0, 0},
+        {240 + 720, 540, 1920, 1080, 320, 175},
+        {1679, 1079, 1920, 1080, 639, 349},
+        {100, 500, 1920, 1080, 0, 162},       // on the left bar: the screen's left edge
+        {1800, 500, 1920, 1080, 639, 162},    // on the right bar: its right edge
+        // A tall window: the picture starts 200 points down.
+        {400, 199, 800, 1000, 320, 0},
+        {400, 200 + 300, 800, 1000, 320, 175},
+        {400, 999, 800, 1000, 320, 349},
+        // Outside the window altogether (a drag that left it).
+        {-50, -50, 640, 480, 0, 0},
+        {5000, 5000, 640, 480, 639, 349},
+    };
+    for (const CASE& c : cases) {
+        SCREEN_POINT p = WINDOW_TO_SCREEN(c.X, c.Y, c.W, c.H);
+        EXPECT_EQ(p.X, c.SX) << c.X << "," << c.Y << " in " << c.W << "x" << c.H;
+        EXPECT_EQ(p.Y, c.SY) << c.X << "," << c.Y << " in " << c.W << "x" << c.H;
+    }
+}
+
+TEST(WindowView, StartsAt43SizeThatFitsTheDesktop) {
+    struct CASE { int DW, DH; int W, H; };
+    const CASE cases[] = {
+        {1280, 1024, 1120, 840},
+        {1920, 1080, 1120, 840},
+        {2560, 1440, 1600, 1200},
+        {1024, 768, 800, 600},
+        {800, 600, 640, 480},    // a small desktop still gets the classic size
+        {640, 400, 533, 400},    // a smaller one a picture that fits
+    };
+    for (const CASE& c : cases) {
+        WINDOW_SIZE size = INITIAL_WINDOW_SIZE(c.DW, c.DH);
+        EXPECT_EQ(size.W, c.W) << c.DW << "x" << c.DH;
+        EXPECT_EQ(size.H, c.H) << c.DW << "x" << c.DH;
+        EXPECT_LE(size.W, c.DW);
+        EXPECT_LE(size.H, c.DH);
+    }
+}
+
+TEST(WindowView, PrescalesByWholeFactorsThatCoverTheView) {
+    WINDOW_SIZE a = PRESCALE_SIZE({0, 0, 640, 480});
+    EXPECT_EQ(a.W, 640);
+    EXPECT_EQ(a.H, 700);
+    WINDOW_SIZE b = PRESCALE_SIZE({0, 0, 1120, 840});
+    EXPECT_EQ(b.W, 1280);
+    EXPECT_EQ(b.H, 1050);
+    WINDOW_SIZE c = PRESCALE_SIZE({0, 0, 320, 240});  // smaller than the screen: no enlargement
+    EXPECT_EQ(c.W, 640);
+    EXPECT_EQ(c.H, 350);
+}
+
+TEST(WindowView, TextCursorFollowsTheCursorShape) {
+    EXPECT_TRUE(TEXT_CURSOR_SHOWN(6, 7));
+    EXPECT_TRUE(TEXT_CURSOR_SHOWN(12, 13));
+    EXPECT_TRUE(TEXT_CURSOR_SHOWN(0, 13));   // a block
+    EXPECT_FALSE(TEXT_CURSOR_SHOWN(48, 0));  // bit 5 of the start line: switched off
+    EXPECT_FALSE(TEXT_CURSOR_SHOWN(0x20, 7));
+    EXPECT_FALSE(TEXT_CURSOR_SHOWN(8, 7));   // start below end
+}
+
+class WindowOverlays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MACHINE_RESET();
+        pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, BACKGROUND);
+    }
+    uint32_t at(int x, int y) const { return pixels[y * SCREEN_WIDTH + x]; }
+    int count_changed() const {
+        int n = 0;
+        for (uint32_t p : pixels) n += p != BACKGROUND;
+        return n;
+    }
+    static constexpr uint32_t BACKGROUND = 0x123456;
+    std::vector<uint32_t> pixels;
+};
+
+TEST_F(WindowOverlays, TextCursorIsABarOverItsScanLinesInTheForegroundColour) {
+    MACHINE.GRAPHICS_ON = false;
+    MACHINE.MOUSE_SHOW_COUNT = -1;
+    MACHINE.CURSOR_X = 10;
+    MACHINE.CURSOR_Y = 3;
+    MACHINE.CURSOR_START = 6;
+    MACHINE.CURSOR_END = 7;
+    MACHINE.TEXT_MEMORY[(3 * TEXT_COLUMNS + 10) * 2 + 1] = 0x1E;  // yellow on blue
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    const int x0 = 10 * CELL_WIDTH, y0 = 3 * CELL_HEIGHT;
+    EXPECT_EQ(count_changed(), 2 * CELL_WIDTH);
+    for (int line : {6, 7})
+        for (int dx = 0; dx < CELL_WIDTH; ++dx) EXPECT_EQ(at(x0 + dx, y0 + line), 0xFFFF55u);
+    EXPECT_EQ(at(x0, y0 + 5), BACKGROUND);
+    EXPECT_EQ(at(x0, y0 + 8), BACKGROUND);
+}
+
+TEST_F(WindowOverlays, TextCursorIsNotDrawnWhenOffInItsBlinkOrOnTheGraphicsScreen) {
+    MACHINE.MOUSE_SHOW_COUNT = -1;
+    MACHINE.GRAPHICS_ON = false;
+    MACHINE.CURSOR_START = 6;
+    MACHINE.CURSOR_END = 7;
+    DRAW_OVERLAYS(pixels, MACHINE, false);
+    EXPECT_EQ(count_changed(), 0);
+    MACHINE.CURSOR_START = 48;
+    MACHINE.CURSOR_END = 0;
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    EXPECT_EQ(count_changed(), 0);
+    MACHINE.CURSOR_START = 6;
+    MACHINE.CURSOR_END = 7;
+    MACHINE.GRAPHICS_ON = true;
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    EXPECT_EQ(count_changed(), 0);
+}
+
+TEST_F(WindowOverlays, PointerIsDrawnOnlyWhileTheShowCountMakesItVisible) {
+    MACHINE.GRAPHICS_ON = true;
+    MACHINE_SET_MOUSE(100, 200, false, false);
+    const auto framebuffer = MACHINE.FRAMEBUFFER;
+    for (int16_t count : {-1, -2}) {
+        MACHINE.MOUSE_SHOW_COUNT = count;
+        DRAW_OVERLAYS(pixels, MACHINE, true);
+        EXPECT_EQ(count_changed(), 0) << count;
+    }
+    MACHINE.MOUSE_SHOW_COUNT = 0;
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    EXPECT_EQ(at(100, 200), 0x000000u);   // the tip, at the pointer's position
+    EXPECT_EQ(at(101, 203), 0xFFFFFFu);   // the body below it
+    EXPECT_EQ(at(99, 200), BACKGROUND);
+    EXPECT_EQ(at(100, 199), BACKGROUND);
+    EXPECT_GT(count_changed(), 50);
+    EXPECT_EQ(MACHINE.FRAMEBUFFER, framebuffer);  // never part of the machine's picture
+}
+
+TEST_F(WindowOverlays, PointerAtTheScreensEdgeIsClipped) {
+    MACHINE.GRAPHICS_ON = true;
+    MACHINE.MOUSE_SHOW_COUNT = 0;
+    MACHINE_SET_MOUSE(639, 349, false, false);
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    EXPECT_EQ(count_changed(), 1);
+    EXPECT_EQ(at(639, 349), 0x000000u);
+}
+
+TEST_F(WindowOverlays, TextScreenPointerInvertsTheCellUnderIt) {
+    MACHINE.GRAPHICS_ON = false;
+    MACHINE.CURSOR_START = 48;
+    MACHINE.MOUSE_SHOW_COUNT = 0;
+    MACHINE_SET_MOUSE(3 * CELL_WIDTH + 5, 2 * CELL_HEIGHT + 13, false, false);
+    DRAW_OVERLAYS(pixels, MACHINE, true);
+    EXPECT_EQ(count_changed(), CELL_WIDTH * CELL_HEIGHT);
+    EXPECT_EQ(at(3 * CELL_WIDTH, 2 * CELL_HEIGHT), BACKGROUND ^ 0xFFFFFFu);
+    EXPECT_EQ(at(4 * CELL_WIDTH - 1, 3 * CELL_HEIGHT - 1), BACKGROUND ^ 0xFFFFFFu);
+}
+
+TEST(WindowScreenshot, NamesNeverReuseAnEarlierFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velmoria-shots-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "velmoria-0002.png") << "an earlier screenshot";
+
+    std::string first = RESERVE_SCREENSHOT_NAME(dir.string());
+    std::string second = RESERVE_SCREENSHOT_NAME(dir.string());
+    std::string third = RESERVE_SCREENSHOT_NAME(dir.string());
+    EXPECT_EQ(fs::path(first).filename(), "velmoria-0001.png");
+    EXPECT_EQ(fs::path(second).filename(), "velmoria-0003.png");
+    EXPECT_EQ(fs::path(third).filename(), "velmoria-0004.png");
+    std::ifstream earlier(dir / "velmoria-0002.png");
+    std::string text;
+    std::getline(earlier, text);
+    EXPECT_EQ(text, "an earlier screenshot");
+
+    EXPECT_EQ(RESERVE_SCREENSHOT_NAME((dir / "missing").string()), "");
+    fs::remove_all(dir);
+}
