@@ -162,12 +162,16 @@ uint16_t MACHINE_POP_KEY() {
     return key;
 }
 
-void MACHINE_CHARGE(uint64_t microseconds) { MACHINE.CLOCK_US += microseconds; }
+void MACHINE_CHARGE(uint64_t microseconds) {
+    MACHINE.CLOCK_US += microseconds;
+    backend->CLOCK_ADVANCED();
+}
 
 void MACHINE_CHARGE_WORK(WORK kind, uint64_t units) {
     uint64_t ns = MACHINE.CLOCK_NS + units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
     MACHINE.CLOCK_US += ns / 1000;
     MACHINE.CLOCK_NS = static_cast<uint32_t>(ns % 1000);
+    backend->CLOCK_ADVANCED();
 }
 
 void MACHINE_CHANGED() {

@@ -13,6 +13,7 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #else
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,35 @@ constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
 int64_t now_us() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// OpenGL drawn on the processor (llvmpipe, softpipe: a desktop without a
+// graphics card, or Xvfb) costs several times what SDL's own software
+// renderer needs for the same frames, mostly in idle frames of a blinking
+// cursor.
+bool drawn_on_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GET_STRING = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GET_STRING>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer && !(chosen && *chosen) && drawn_on_processor(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
 }
 
 // Everything besides the machine's picture that decides what a frame shows.
@@ -85,6 +115,8 @@ private:
     bool NEEDS_PRESENT(int64_t now) const;
     void PRESENT_IF_DUE(int64_t now);
     void PRESENT(int64_t now);
+    void BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view);
+    SDL_Texture* TARGET_TEXTURE(SDL_Texture*& texture, WINDOW_SIZE& size, WINDOW_SIZE wanted, SDL_ScaleMode mode);
     bool MAKE_TEXTURES();
     void SAVE_SCREENSHOT(const SDL_Rect& view);
     void UPDATE_SYSTEM_CURSOR(bool pointer_shown, int64_t now);
@@ -97,8 +129,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* screen_texture_ = nullptr;
-    SDL_Texture* prescaled_ = nullptr;  // null where the renderer cannot draw into textures
+    // The screen enlarged by whole factors, and then scaled to the view: kept
+    // between frames, so that a frame in which only the cursor blinks costs a
+    // copy. Both null where the renderer cannot draw into textures.
+    SDL_Texture* prescaled_ = nullptr;
     WINDOW_SIZE prescaled_size_;
+    SDL_Texture* picture_ = nullptr;
+    WINDOW_SIZE picture_size_;
+    bool picture_valid_ = false;
     bool targets_supported_ = false;
     bool open_ = false;
 
@@ -108,7 +146,7 @@ private:
     SQUARE_WAVE wave_;  // used by the audio thread only
 
     std::vector<uint32_t> frame_;  // the machine's picture as last rendered
-    std::vector<uint32_t> shown_;  // with the overlays, as last presented
+    std::vector<uint32_t> shown_;  // with the pointer and a held message line
     uint64_t rendered_serial_ = 0;
     bool rendered_ = false;
     uint64_t presented_serial_ = 0;
@@ -166,9 +204,7 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, MIN_WINDOW_W, MIN_WINDOW_H);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = make_renderer(window_);
     if (!renderer_) {
         error = SDL_GetError();
         CLOSE();
@@ -183,7 +219,12 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error) {
     }
     SDL_StartTextInput();
 
-    // The game runs silent where there is no sound device.
+    // The game runs silent where there is no sound device. Without a sound
+    // card only a sound server can play, and the ALSA library would fill the
+    // terminal with its complaints.
+    const char* audio_driver = std::getenv("SDL_AUDIODRIVER");
+    if (!(audio_driver && *audio_driver) && ::access("/dev/snd", F_OK) != 0)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = AUDIO_RATE;
@@ -211,21 +252,24 @@ void WINDOW_BACKEND::CLOSE() {
     open_ = false;
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
+    if (picture_) SDL_DestroyTexture(picture_);
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (screen_texture_) SDL_DestroyTexture(screen_texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    prescaled_ = screen_texture_ = nullptr;
+    picture_ = prescaled_ = screen_texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }
 
 bool WINDOW_BACKEND::MAKE_TEXTURES() {
+    if (picture_) SDL_DestroyTexture(picture_);
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (screen_texture_) SDL_DestroyTexture(screen_texture_);
-    prescaled_ = nullptr;
-    prescaled_size_ = {};
+    picture_ = prescaled_ = nullptr;
+    picture_size_ = prescaled_size_ = {};
+    picture_valid_ = false;
     screen_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!screen_texture_) return false;
@@ -280,10 +324,12 @@ void WINDOW_BACKEND::PUMP(bool wait) {
 }
 
 void WINDOW_BACKEND::DELAY(unsigned ms) {
-    if (!open_) return;
     HALT_IF_CLOSING();
-    SERVICE_UNTIL(now_us() + static_cast<int64_t>(ms) * 1000);
-    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+    const uint64_t us = uint64_t{ms} * 1000;
+    if (open_) SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
+    // The pause is machine time too, already waited for in real time.
+    PACE_RESET(pace_, MACHINE.CLOCK_US + us, now_us());
+    MACHINE_CHARGE(us);
     HALT_IF_CLOSING();
 }
 
@@ -368,6 +414,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         MAKE_TEXTURES();
         return false;
     case SDL_RENDER_TARGETS_RESET:
+        picture_valid_ = false;
         force_present_ = true;
         return false;
     default:
@@ -412,12 +459,14 @@ void WINDOW_BACKEND::REQUEST_CLOSE() {
     if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
 }
 
-// Closing the window ends the program as its own exit would: the exit chain
-// runs with the exit code so far (0 in play). A handler of that chain that
-// waits for a key ends up here again and ends the program instead of waiting
-// for a window that is gone.
+// Closing the window ends the program as its own exit would, with the exit
+// chain and code 0. A handler of the chain that waits for a key (the fatal
+// error screen's "press space") ends up here again and ends the run instead
+// of waiting for a window that is gone.
 void WINDOW_BACKEND::HALT_IF_CLOSING() {
-    if (closing_) HALT(EXITCODE);
+    if (!closing_) return;
+    if (EXIT_CHAIN_RUNNING()) CUT_EXIT_CHAIN();
+    HALT(0);
 }
 
 void WINDOW_BACKEND::NOTE_INPUT_TAKEN() {
@@ -501,40 +550,28 @@ void WINDOW_BACKEND::PRESENT_IF_DUE(int64_t now) {
 }
 
 void WINDOW_BACKEND::PRESENT(int64_t now) {
-    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_) {
-        RENDER_SCREEN(frame_);
-        rendered_serial_ = MACHINE.FRAME_SERIAL;
-        rendered_ = true;
-    }
-    shown_ = frame_;
-    if (shown_.size() != static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT)) return;
     OVERLAY_STATE overlay = OVERLAY(now);
-    if (overlay.HOLD && MACHINE.GRAPHICS_ON)
-        for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
-            shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
-    DRAW_OVERLAYS(shown_, MACHINE, overlay.CURSOR_LIT);
-    SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
-
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     VIEW_RECT view = FIT_VIEW(out_w, out_h);
-    SDL_Rect dst{view.X, view.Y, view.W, view.H};
+    bool picture_changed = !picture_valid_ || MACHINE.FRAME_SERIAL != presented_serial_ ||
+                           overlay.POINTER != presented_overlay_.POINTER ||
+                           overlay.POINTER_X != presented_overlay_.POINTER_X ||
+                           overlay.POINTER_Y != presented_overlay_.POINTER_Y || overlay.HOLD != presented_overlay_.HOLD ||
+                           view.W != picture_size_.W || view.H != picture_size_.H;
+    if (picture_changed && view.W > 0) BUILD_PICTURE(overlay, view);
+
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (view.W > 0) {
-        WINDOW_SIZE wanted = PRESCALE_SIZE(view);
-        if (targets_supported_ && (!prescaled_ || wanted.W != prescaled_size_.W || wanted.H != prescaled_size_.H)) {
-            if (prescaled_) SDL_DestroyTexture(prescaled_);
-            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, wanted.W, wanted.H);
-            if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-            prescaled_size_ = wanted;
-        }
-        if (prescaled_ && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
-            SDL_RenderCopy(renderer_, screen_texture_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
-        } else {
-            SDL_RenderCopy(renderer_, screen_texture_, nullptr, &dst);
+        SDL_Rect dst{view.X, view.Y, view.W, view.H};
+        SDL_RenderCopy(renderer_, picture_ ? picture_ : screen_texture_, nullptr, &dst);
+        CURSOR_BAR bar = TEXT_CURSOR_BAR(MACHINE);
+        if (overlay.CURSOR_LIT && bar.SHOWN) {
+            VIEW_RECT r = SCREEN_RECT_IN_VIEW(bar.RECT, view);
+            SDL_Rect rect{r.X, r.Y, r.W, r.H};
+            SDL_SetRenderDrawColor(renderer_, bar.RGB >> 16 & 0xFF, bar.RGB >> 8 & 0xFF, bar.RGB & 0xFF, 255);
+            SDL_RenderFillRect(renderer_, &rect);
         }
         if (screenshot_pending_) SAVE_SCREENSHOT(dst);
     }
@@ -545,6 +582,49 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
     presented_overlay_ = overlay;
     force_present_ = false;
     last_present_us_ = now;
+}
+
+// The machine's picture with the pointer (and a message line held for
+// reading), enlarged sharply to the view.
+void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view) {
+    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_) {
+        RENDER_SCREEN(frame_);
+        rendered_serial_ = MACHINE.FRAME_SERIAL;
+        rendered_ = true;
+    }
+    shown_ = frame_;
+    if (overlay.HOLD && MACHINE.GRAPHICS_ON)
+        for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
+            shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
+    DRAW_POINTER(shown_, MACHINE);
+    SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
+
+    picture_valid_ = true;
+    if (!targets_supported_) return;  // the screen texture is scaled straight to the view
+    SDL_Texture* prescaled = TARGET_TEXTURE(prescaled_, prescaled_size_, PRESCALE_SIZE(view), SDL_ScaleModeLinear);
+    SDL_Texture* picture = TARGET_TEXTURE(picture_, picture_size_, {view.W, view.H}, SDL_ScaleModeNearest);
+    if (prescaled && picture && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
+        SDL_RenderCopy(renderer_, screen_texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, picture);
+        SDL_RenderCopy(renderer_, prescaled, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+        // No texture to draw into after all: fall back on plain scaling.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        targets_supported_ = false;
+        if (picture_) SDL_DestroyTexture(picture_);
+        picture_ = nullptr;
+    }
+}
+
+SDL_Texture* WINDOW_BACKEND::TARGET_TEXTURE(SDL_Texture*& texture, WINDOW_SIZE& size, WINDOW_SIZE wanted,
+                                            SDL_ScaleMode mode) {
+    if (texture && size.W == wanted.W && size.H == wanted.H) return texture;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, wanted.W, wanted.H);
+    if (texture) SDL_SetTextureScaleMode(texture, mode);
+    size = texture ? wanted : WINDOW_SIZE{};
+    return texture;
 }
 
 void WINDOW_BACKEND::SAVE_SCREENSHOT(const SDL_Rect& view) {

@@ -50,7 +50,7 @@ WINDOW_SIZE INITIAL_WINDOW_SIZE(int desktop_w, int desktop_h) {
 }
 
 WINDOW_SIZE PRESCALE_SIZE(const VIEW_RECT& view) {
-    constexpr int MAX_FACTOR = 8;  // enough for an 8K monitor
+    static constexpr int MAX_FACTOR = 8;  // enough for an 8K monitor
     auto factor = [](int extent, int pixels) {
         return std::clamp((extent + pixels - 1) / pixels, 1, MAX_FACTOR);
     };
@@ -107,33 +107,38 @@ void invert_cell(std::vector<uint32_t>& pixels, int column, int row) {
             pixels[(row * CELL_HEIGHT + dy) * SCREEN_WIDTH + column * CELL_WIDTH + dx] ^= 0xFFFFFF;
 }
 
-void draw_text_cursor(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine) {
-    if (!TEXT_CURSOR_SHOWN(machine.CURSOR_START, machine.CURSOR_END)) return;
-    if (machine.CURSOR_X >= TEXT_COLUMNS || machine.CURSOR_Y >= TEXT_ROWS) return;
-    const auto& memory = machine.VIDEO_MODE == VIDEO_MODE_TEXT_MONO ? machine.MONO_MEMORY : machine.TEXT_MEMORY;
-    uint8_t attribute = memory[(machine.CURSOR_Y * TEXT_COLUMNS + machine.CURSOR_X) * 2 + 1];
-    uint32_t colour = EGA_RGB(machine.PALETTE[attribute & 0x0F]);
-    int first = machine.CURSOR_START & 0x1F;
-    int last = std::min(machine.CURSOR_END & 0x1F, CELL_HEIGHT - 1);
-    for (int line = first; line <= last; ++line) {
-        uint32_t* p = &pixels[(machine.CURSOR_Y * CELL_HEIGHT + line) * SCREEN_WIDTH + machine.CURSOR_X * CELL_WIDTH];
-        std::fill(p, p + CELL_WIDTH, colour);
-    }
-}
-
 }  // namespace
 
-void DRAW_OVERLAYS(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, bool cursor_phase_on) {
+CURSOR_BAR TEXT_CURSOR_BAR(const MACHINE_STATE& machine) {
+    CURSOR_BAR bar;
+    if (machine.GRAPHICS_ON || !TEXT_CURSOR_SHOWN(machine.CURSOR_START, machine.CURSOR_END)) return bar;
+    if (machine.CURSOR_X >= TEXT_COLUMNS || machine.CURSOR_Y >= TEXT_ROWS) return bar;
+    int first = machine.CURSOR_START & 0x1F;
+    int last = std::min(machine.CURSOR_END & 0x1F, CELL_HEIGHT - 1);
+    if (first > last) return bar;  // both below the cell
+    const auto& memory = machine.VIDEO_MODE == VIDEO_MODE_TEXT_MONO ? machine.MONO_MEMORY : machine.TEXT_MEMORY;
+    uint8_t attribute = memory[(machine.CURSOR_Y * TEXT_COLUMNS + machine.CURSOR_X) * 2 + 1];
+    bar.SHOWN = true;
+    bar.RECT = {machine.CURSOR_X * CELL_WIDTH, machine.CURSOR_Y * CELL_HEIGHT + first, CELL_WIDTH, last - first + 1};
+    bar.RGB = EGA_RGB(machine.PALETTE[attribute & 0x0F]);
+    return bar;
+}
+
+VIEW_RECT SCREEN_RECT_IN_VIEW(const VIEW_RECT& r, const VIEW_RECT& view) {
+    auto x = [&](int v) { return view.X + static_cast<int>(static_cast<int64_t>(v) * view.W / SCREEN_WIDTH); };
+    auto y = [&](int v) { return view.Y + static_cast<int>(static_cast<int64_t>(v) * view.H / SCREEN_HEIGHT); };
+    return {x(r.X), y(r.Y), x(r.X + r.W) - x(r.X), y(r.Y + r.H) - y(r.Y)};
+}
+
+void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine) {
     if (pixels.size() != static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT)) return;
-    if (!machine.GRAPHICS_ON && cursor_phase_on) draw_text_cursor(pixels, machine);
-    if (machine.MOUSE_INSTALLED && machine.MOUSE_SHOW_COUNT == 0) {
-        int x = std::clamp<int>(machine.MOUSE_X, 0, SCREEN_WIDTH - 1);
-        int y = std::clamp<int>(machine.MOUSE_Y, 0, SCREEN_HEIGHT - 1);
-        if (machine.GRAPHICS_ON)
-            draw_pointer_arrow(pixels, x, y);
-        else
-            invert_cell(pixels, x / CELL_WIDTH, y / CELL_HEIGHT);
-    }
+    if (!machine.MOUSE_INSTALLED || machine.MOUSE_SHOW_COUNT != 0) return;
+    int x = std::clamp<int>(machine.MOUSE_X, 0, SCREEN_WIDTH - 1);
+    int y = std::clamp<int>(machine.MOUSE_Y, 0, SCREEN_HEIGHT - 1);
+    if (machine.GRAPHICS_ON)
+        draw_pointer_arrow(pixels, x, y);
+    else
+        invert_cell(pixels, x / CELL_WIDTH, y / CELL_HEIGHT);
 }
 
 std::string RESERVE_SCREENSHOT_NAME(const std::string& directory) {

@@ -46,12 +46,22 @@ bool TEXT_CURSOR_SHOWN(uint8_t start_line, uint8_t end_line);
 // The cursor toggles every 16 frames of a 60 Hz display.
 constexpr int64_t CURSOR_BLINK_US = 266'667;
 
-// Puts the hardware's overlays on a rendered screen (640x350 0xRRGGBB pixels):
-// in text mode the cursor, when shown and in its on phase, as a bar over the
-// scan lines the cursor shape sets, in the colour of the cell's foreground;
-// the mouse pointer while the driver's show count makes it visible, as an
-// arrow on the graphics screen and as an inverted cell on the text screen.
-void DRAW_OVERLAYS(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, bool cursor_phase_on);
+// The text cursor as a bar over the scan lines the cursor shape sets, in the
+// colour of its cell's foreground: in screen pixels, and not shown on the
+// graphics screen or while the cursor is switched off.
+struct CURSOR_BAR {
+    bool SHOWN = false;
+    VIEW_RECT RECT;  // in screen pixels
+    uint32_t RGB = 0;
+};
+CURSOR_BAR TEXT_CURSOR_BAR(const MACHINE_STATE& machine);
+// A rectangle of screen pixels as it lands in the view.
+VIEW_RECT SCREEN_RECT_IN_VIEW(const VIEW_RECT& screen_rect, const VIEW_RECT& view);
+
+// Puts the mouse pointer on a rendered screen (640x350 0xRRGGBB pixels) while
+// the driver's show count makes it visible: an arrow on the graphics screen,
+// an inverted cell on the text screen.
+void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine);
 
 // Creates a new, empty screenshot file in `directory` whose name no earlier
 // file has (velmoria-0001.png, velmoria-0002.png, ...) and returns its path;

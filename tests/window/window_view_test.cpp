@@ -110,39 +110,42 @@ protected:
     std::vector<uint32_t> pixels;
 };
 
-TEST_F(WindowOverlays, TextCursorIsABarOverItsScanLinesInTheForegroundColour) {
-    MACHINE.GRAPHICS_ON = false;
-    MACHINE.MOUSE_SHOW_COUNT = -1;
+TEST(WindowCursor, TextCursorIsABarOverItsScanLinesInTheForegroundColour) {
+    MACHINE_RESET();
     MACHINE.CURSOR_X = 10;
     MACHINE.CURSOR_Y = 3;
     MACHINE.CURSOR_START = 6;
     MACHINE.CURSOR_END = 7;
     MACHINE.TEXT_MEMORY[(3 * TEXT_COLUMNS + 10) * 2 + 1] = 0x1E;  // yellow on blue
-    DRAW_OVERLAYS(pixels, MACHINE, true);
-    const int x0 = 10 * CELL_WIDTH, y0 = 3 * CELL_HEIGHT;
-    EXPECT_EQ(count_changed(), 2 * CELL_WIDTH);
-    for (int line : {6, 7})
-        for (int dx = 0; dx < CELL_WIDTH; ++dx) EXPECT_EQ(at(x0 + dx, y0 + line), 0xFFFF55u);
-    EXPECT_EQ(at(x0, y0 + 5), BACKGROUND);
-    EXPECT_EQ(at(x0, y0 + 8), BACKGROUND);
+    CURSOR_BAR bar = TEXT_CURSOR_BAR(MACHINE);
+    ASSERT_TRUE(bar.SHOWN);
+    EXPECT_EQ(bar.RECT, (VIEW_RECT{10 * CELL_WIDTH, 3 * CELL_HEIGHT + 6, CELL_WIDTH, 2}));
+    EXPECT_EQ(bar.RGB, 0xFFFF55u);
+
+    MACHINE.CURSOR_START = 0;  // a block, and an end line past the cell's 14
+    MACHINE.CURSOR_END = 15;
+    EXPECT_EQ(TEXT_CURSOR_BAR(MACHINE).RECT, (VIEW_RECT{10 * CELL_WIDTH, 3 * CELL_HEIGHT, CELL_WIDTH, CELL_HEIGHT}));
 }
 
-TEST_F(WindowOverlays, TextCursorIsNotDrawnWhenOffInItsBlinkOrOnTheGraphicsScreen) {
-    MACHINE.MOUSE_SHOW_COUNT = -1;
-    MACHINE.GRAPHICS_ON = false;
-    MACHINE.CURSOR_START = 6;
-    MACHINE.CURSOR_END = 7;
-    DRAW_OVERLAYS(pixels, MACHINE, false);
-    EXPECT_EQ(count_changed(), 0);
-    MACHINE.CURSOR_START = 48;
+TEST(WindowCursor, TextCursorIsNotShownWhenSwitchedOffOrOnTheGraphicsScreen) {
+    MACHINE_RESET();
+    MACHINE.CURSOR_START = 48;  // what CURSOR_OFF sets
     MACHINE.CURSOR_END = 0;
-    DRAW_OVERLAYS(pixels, MACHINE, true);
-    EXPECT_EQ(count_changed(), 0);
+    EXPECT_FALSE(TEXT_CURSOR_BAR(MACHINE).SHOWN);
+    MACHINE.CURSOR_START = 14;  // both lines below the cell
+    MACHINE.CURSOR_END = 15;
+    EXPECT_FALSE(TEXT_CURSOR_BAR(MACHINE).SHOWN);
     MACHINE.CURSOR_START = 6;
     MACHINE.CURSOR_END = 7;
+    EXPECT_TRUE(TEXT_CURSOR_BAR(MACHINE).SHOWN);
     MACHINE.GRAPHICS_ON = true;
-    DRAW_OVERLAYS(pixels, MACHINE, true);
-    EXPECT_EQ(count_changed(), 0);
+    EXPECT_FALSE(TEXT_CURSOR_BAR(MACHINE).SHOWN);
+}
+
+TEST(WindowCursor, ScreenRectanglesLandInTheViewScaled) {
+    VIEW_RECT view{240, 0, 1440, 1080};  // 2.25 x 3.086
+    EXPECT_EQ(SCREEN_RECT_IN_VIEW({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, view), view);
+    EXPECT_EQ(SCREEN_RECT_IN_VIEW({80, 98, 8, 2}, view), (VIEW_RECT{420, 302, 18, 6}));
 }
 
 TEST_F(WindowOverlays, PointerIsDrawnOnlyWhileTheShowCountMakesItVisible) {
@@ -151,11 +154,11 @@ TEST_F(WindowOverlays, PointerIsDrawnOnlyWhileTheShowCountMakesItVisible) {
     const auto framebuffer = MACHINE.FRAMEBUFFER;
     for (int16_t count : {-1, -2}) {
         MACHINE.MOUSE_SHOW_COUNT = count;
-        DRAW_OVERLAYS(pixels, MACHINE, true);
+        DRAW_POINTER(pixels, MACHINE);
         EXPECT_EQ(count_changed(), 0) << count;
     }
     MACHINE.MOUSE_SHOW_COUNT = 0;
-    DRAW_OVERLAYS(pixels, MACHINE, true);
+    DRAW_POINTER(pixels, MACHINE);
     EXPECT_EQ(at(100, 200), 0x000000u);   // the tip, at the pointer's position
     EXPECT_EQ(at(101, 203), 0xFFFFFFu);   // the body below it
     EXPECT_EQ(at(99, 200), BACKGROUND);
@@ -168,7 +171,7 @@ TEST_F(WindowOverlays, PointerAtTheScreensEdgeIsClipped) {
     MACHINE.GRAPHICS_ON = true;
     MACHINE.MOUSE_SHOW_COUNT = 0;
     MACHINE_SET_MOUSE(639, 349, false, false);
-    DRAW_OVERLAYS(pixels, MACHINE, true);
+    DRAW_POINTER(pixels, MACHINE);
     EXPECT_EQ(count_changed(), 1);
     EXPECT_EQ(at(639, 349), 0x000000u);
 }
@@ -178,7 +181,7 @@ TEST_F(WindowOverlays, TextScreenPointerInvertsTheCellUnderIt) {
     MACHINE.CURSOR_START = 48;
     MACHINE.MOUSE_SHOW_COUNT = 0;
     MACHINE_SET_MOUSE(3 * CELL_WIDTH + 5, 2 * CELL_HEIGHT + 13, false, false);
-    DRAW_OVERLAYS(pixels, MACHINE, true);
+    DRAW_POINTER(pixels, MACHINE);
     EXPECT_EQ(count_changed(), CELL_WIDTH * CELL_HEIGHT);
     EXPECT_EQ(at(3 * CELL_WIDTH, 2 * CELL_HEIGHT), BACKGROUND ^ 0xFFFFFFu);
     EXPECT_EQ(at(4 * CELL_WIDTH - 1, 3 * CELL_HEIGHT - 1), BACKGROUND ^ 0xFFFFFFu);
