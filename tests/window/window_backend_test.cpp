@@ -36,6 +36,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // plain memory, no OpenGL behind the window
         MACHINE_RESET();
         WINDOW_OPTIONS options;
         options.SPEED = 0;
