@@ -43,12 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
 class FileListing : public TextScreenTest {
 protected:
     SCRATCH_DIRECTORY dir;
-    void MAKE_FILES(int count, const char* format) {
-        char name[32];
-        for (int i = 1; i <= count; ++i) {
-            std::snprintf(name, sizeof name, format, i);
-            dir.WRITE_FILE(name, "x");
-        }
+    static std::string TWO(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+    void MAKE_FILES(int count, const std::string& prefix, const std::string& extension) {
+        for (int i = 1; i <= count; ++i) dir.WRITE_FILE(prefix + TWO(i) + extension, "x");
     }
     // The rows of a listing: the frame's sides with names at columns 5, 24, 43, 62.
     static std::string LISTING_ROW(const std::vector<std::string>& names) {
@@ -60,29 +57,22 @@ protected:
 };
 
 TEST_F(FileListing, SixteenNamesFillTheFirstColumnAndStartTheSecond) {
-    MAKE_FILES(16, "GAME%02d.SAV");
+    MAKE_FILES(16, "GAME", ".SAV");
     SHOW_FILES("*.SAV", "DIRECTORY OF SAVED GAMES");
     EXPECT_EQ(ROW_TEXT(1), ROW("═").AT(1, "╔").AT(27, " DIRECTORY OF SAVED GAMES ").AT(80, "╗").str());
     EXPECT_EQ(ROW_TEXT(3), LISTING_ROW({}));
     EXPECT_EQ(ROW_TEXT(4), LISTING_ROW({"GAME01.SAV", "GAME16.SAV"}));
-    char name[16];
-    for (int row = 5; row <= 18; ++row) {
-        std::snprintf(name, sizeof name, "GAME%02d.SAV", row - 3);
-        EXPECT_EQ(ROW_TEXT(row), LISTING_ROW({name})) << row;
-    }
+    for (int row = 5; row <= 18; ++row) EXPECT_EQ(ROW_TEXT(row), LISTING_ROW({"GAME" + TWO(row - 3) + ".SAV"})) << row;
     EXPECT_EQ(ROW_TEXT(19), LISTING_ROW({}));
 }
 
 TEST_F(FileListing, SixtyOneNamesShowSixty) {
-    MAKE_FILES(61, "M%02d.MAP");
+    MAKE_FILES(61, "M", ".MAP");
     SHOW_FILES("*.map", "DIRECTORY OF MAP FILES");
-    char a[16], b[16], c[16], d[16];
     for (int row = 4; row <= 18; ++row) {
-        std::snprintf(a, sizeof a, "M%02d.MAP", row - 3);
-        std::snprintf(b, sizeof b, "M%02d.MAP", row - 3 + 15);
-        std::snprintf(c, sizeof c, "M%02d.MAP", row - 3 + 30);
-        std::snprintf(d, sizeof d, "M%02d.MAP", row - 3 + 45);
-        EXPECT_EQ(ROW_TEXT(row), LISTING_ROW({a, b, c, d})) << row;
+        std::vector<std::string> names;
+        for (int column = 0; column < 4; ++column) names.push_back("M" + TWO(row - 3 + column * 15) + ".MAP");
+        EXPECT_EQ(ROW_TEXT(row), LISTING_ROW(names)) << row;
     }
     EXPECT_EQ(ROW_TEXT(19), LISTING_ROW({}));
     // The cursor is left after the sixtieth name.
