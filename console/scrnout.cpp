@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/crt.h"
+#include "platform/machine.h"
 
 bool COLOUR_SCREEN = true;
 SCREEN_PTR COLOUR = nullptr;
@@ -163,7 +164,10 @@ void RECT(const std::string& SIDES, int16_t X1, int16_t Y1, int16_t X2, int16_t 
 
     // Written into the text memory, so a box ending in the last cell of the
     // screen does not make the console scroll; the cell keeps its attribute.
-    if (X2 >= 1 && X2 <= 80 && Y2 >= 1 && Y2 <= 25) CELL(X2, Y2).CHARACTER = BOTTOM_RIGHT[bottom][right];
+    if (X2 >= 1 && X2 <= 80 && Y2 >= 1 && Y2 <= 25) {
+        CELL(X2, Y2).CHARACTER = BOTTOM_RIGHT[bottom][right];
+        MACHINE_CHANGED();
+    }
 }
 
 void SCREEN_FRAME(const std::string& TITLE) {
@@ -187,6 +191,7 @@ void CONNECT_SH(int16_t X, int16_t Y) {
     while (CELL(right, Y).CHARACTER == ' ' && right < 80) ++right;
     JOIN(CELL(left, Y), LEFT_JUNCTIONS);
     JOIN(CELL(right, Y), RIGHT_JUNCTIONS);
+    MACHINE_CHANGED();
     // Left as the line drawer has it: a gap of one cell gets the vertical character.
     SINGLE_LINE(static_cast<uint8_t>(left + 1), static_cast<uint8_t>(Y), static_cast<uint8_t>(right - 1),
                 static_cast<uint8_t>(Y));
@@ -208,6 +213,7 @@ void POP_SCREEN() {
     if (SCREEN_STACK == nullptr) return;
     SCREEN_STACK_PTR top = SCREEN_STACK;
     std::memcpy(WHICH_SCREEN, &top->SCREEN_SAVE, sizeof(SCREEN));
+    MACHINE_CHANGED();
     SCREEN_STACK = top->NEXT;
     delete top;
 }
