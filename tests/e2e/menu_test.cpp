@@ -62,6 +62,8 @@ TEST_F(EndToEnd, MenuThenExit) {
     const RUN run = PLAY("wait\nsnap-text " + PATH("menu.txt") + "\ntype 0\n");
     EXPECT_EQ(run.STATUS, 0) << READ(PATH("out.txt"));
     EXPECT_MENU(READ(PATH("menu.txt")));
+    // Leaving the program clears the screen and shows no error screen.
+    EXPECT_EQ(run.FINAL_TEXT.find_first_not_of(" \n"), std::string::npos) << run.FINAL_TEXT;
 }
 
 TEST_F(EndToEnd, OptionOutsideTheMenuAsksAgain) {

@@ -5,6 +5,7 @@
 #include "game/program.h"
 #include "game/world_data.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -55,6 +56,8 @@ TEST_F(Program, StartUpInstallsTheBuiltInWorld) {
 
 TEST_F(Program, MenuShowsItsOptionsAndAsksAgainOutsideZeroToFour) {
     typist.GROUPS = {"9", "0"};
+    // A mark on the screen survives the second question only if the menu is not redrawn.
+    typist.BEFORE_TYPING = [] { TEXT_SEGMENT(COLOUR_TEXT_SEGMENT)[2 * (2 * 80 + 69)] = '#'; };
     MAIN_MENU();
     EXPECT_EQ(OPTION, 0);
     ASSERT_EQ(typist.SCREENS.size(), 2u);
@@ -66,6 +69,7 @@ TEST_F(Program, MenuShowsItsOptionsAndAsksAgainOutsideZeroToFour) {
     EXPECT_EQ(AT(menu, 20, 12, 19), "3 : View world maps");
     EXPECT_EQ(AT(menu, 20, 14, 16), "4 : Instructions");
     EXPECT_EQ(AT(menu, 20, 20, 24), "Enter option required : ");
+    EXPECT_EQ(AT(typist.SCREENS[1], 70, 3, 1), "#");
     EXPECT_EQ(KEYS_LEFT(), "");
 }
 

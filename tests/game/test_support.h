@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,14 @@ class TYPIST : public BACKEND {
 public:
     std::deque<std::string> GROUPS;
     std::vector<std::string> SCREENS;
+    // Runs after each screen is recorded, before its keys are typed.
+    std::function<void()> BEFORE_TYPING;
 
     void PUMP(bool wait) override {
         if (!wait || MACHINE_KEY_WAITING()) return;
         SCREENS.push_back(SCREEN_TEXT());
         if (GROUPS.empty()) throw OUT_OF_KEYS{};
+        if (BEFORE_TYPING) BEFORE_TYPING();
         for (char c : GROUPS.front()) {
             const KEY_CODE k = KEY_FOR_CHARACTER(static_cast<uint8_t>(c));
             MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);

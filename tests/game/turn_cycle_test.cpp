@@ -136,7 +136,7 @@ TEST_F(TurnCycle, ReinforcementTable) {
     };
     const CASE cases[] = {
         // fewer than 6 players: a third of the regions, 3 to 10
-        {1, 5, 3}, {11, 5, 3}, {12, 5, 4}, {14, 5, 4}, {15, 5, 5},
+        {1, 5, 3}, {8, 4, 3}, {11, 5, 3}, {12, 5, 4}, {14, 5, 4}, {15, 5, 5},
         {29, 5, 9}, {30, 5, 10}, {40, 3, 10}, {2, 3, 3}, {52, 2, 10},
         // 6 or more players: two fifths of the regions, 2 to 10
         {1, 6, 2}, {7, 6, 2}, {8, 6, 3}, {9, 6, 3}, {10, 8, 4},
