@@ -86,7 +86,7 @@ TEST_F(Program, ViewMapsWithoutANameDrawsNothing) {
     ASSERT_EQ(typist.SCREENS.size(), 3u);
     EXPECT_EQ(AT(typist.SCREENS[1], 1, 25, 44), "Enter map file name to load from (8 chars) :");
     EXPECT_EQ(MAP_FILE_NAME, "world90.map");
-    EXPECT_NE(GETGRAPHMODE(), EGAHI);
+    EXPECT_FALSE(MACHINE.BIOS_ROUTE) << "the map screen was started";
 }
 
 TEST_F(Program, ViewMapsAsksAgainForAMissingMap) {
