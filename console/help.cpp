@@ -8,36 +8,13 @@
 
 namespace {
 
-constexpr char END_OF_FILE_MARK = 26;  // Ctrl-Z
 constexpr char ESC = 27;
-constexpr std::size_t MAX_LINE = 255;
 // The frame's body: columns 3..79 of rows 3..23. Longer help text is cut at
 // the frame instead of running over its edge and off the screen.
 constexpr std::size_t BODY_WIDTH = 77;
 constexpr int16_t LAST_BODY_ROW = 23;
 // A padded title of up to 77 characters stays between the frame's corners.
 constexpr std::size_t TITLE_WIDTH = 75;
-
-bool FILE_ENDED;
-
-bool AT_END() { return FILE_ENDED || AT_EOF(HELP_FILE); }
-
-// A Ctrl-Z ends the file where it stands, as it does for DOS text files.
-std::string READ_HELP_LINE() {
-    std::string line;
-    READLN(HELP_FILE, line);
-    if (IORESULT() != 0) {
-        FILE_ENDED = true;
-        return {};
-    }
-    std::size_t mark = line.find(END_OF_FILE_MARK);
-    if (mark != std::string::npos) {
-        line.resize(mark);
-        FILE_ENDED = true;
-    }
-    if (line.size() > MAX_LINE) line.resize(MAX_LINE);
-    return line;
-}
 
 bool MARKER(const std::string& line) { return line.size() >= 2 && line[0] == '@' && line[1] == '@'; }
 
@@ -53,29 +30,31 @@ void SHOW_SCREEN() {
         MESSAGE_SCREEN("help file not present");
         return;
     }
-    FILE_ENDED = false;
 
     // Screen n starts after the (n + 1)-th marker line.
     int counter = -1;
     std::string line;
-    while (counter != CURRENT_HELP && !AT_END()) {
+    while (counter != CURRENT_HELP && !AT_EOF(HELP_FILE)) {
         line.clear();
-        while (!AT_END() && !MARKER(line)) line = READ_HELP_LINE();
+        while (!AT_EOF(HELP_FILE) && !MARKER(line)) READLN(HELP_FILE, line);
         ++counter;
     }
 
-    if (AT_END()) {
+    if (AT_EOF(HELP_FILE)) {
         MESSAGE_SCREEN("help screen " + std::to_string(CURRENT_HELP) + " not found");
     } else {
-        line = READ_HELP_LINE();
+        READLN(HELP_FILE, line);
         SCREEN_FRAME(line.substr(0, TITLE_WIDTH));
         int16_t row = 3;
-        while (!AT_END() && !MARKER(line)) {
-            line = READ_HELP_LINE();
+        while (!AT_EOF(HELP_FILE) && !MARKER(line)) {
+            READLN(HELP_FILE, line);
             if (!MARKER(line) && row <= LAST_BODY_ROW) DISPLAY_XY(3, row, line.substr(0, BODY_WIDTH));
             ++row;
         }
     }
+    // A read error ends the text as its end does (while it is pending AT_EOF
+    // is true); it is cleared so that the file can be closed.
+    IORESULT();
     CLOSE(HELP_FILE);
     IORESULT();
 }
