@@ -107,6 +107,15 @@ inline const std::vector<WARP_POINT> WORLD90_WARP = {
 };
 
 inline const std::vector<GUIDE_POINT> WORLD90_GUIDES = {
+    { 5,  94, 113},              // Ontario reaches down to the Western U.S.
+    {24, 345, 168}, {24, 365, 168},  // Sudan runs along the Sahel under Egypt
+    {17, 400, 108},              // Ukraine down to the Caucasus
+    {37, 422, 114},              // Persia up to the Caspian
+    {39, 470, 108}, {39, 492, 112},  // China's west, between Siberia and India
+    {31, 452, 100},              // Central Russia down to China
+    {32, 496,  95},              // Siberia down to Mongolia
+    {42, 527, 108},              // Mongolia between Irkutsk and China
+    {34, 542,  86},              // Irkutsk over to Okhotsk
 };
 
 inline const std::vector<COAST> WORLD90_COASTS = {
