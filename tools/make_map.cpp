@@ -523,17 +523,18 @@ bool CHECK_PICTURE(const PICTURE& pic, const std::vector<SEED>& seeds) {
     return ok;
 }
 
-// The land of a region around its seed: a figure of up to three digits is drawn
-// on a box of 25 x 9 pixels centred there.
-void REPORT_TIGHT_SEEDS(const PICTURE& pic, const std::vector<int16_t>& region, const std::vector<SEED>& seeds) {
-    for (const SEED& s : seeds) {
+// The land of a region around its first seed point, where its figure goes: a
+// number of up to three digits on a box of 25 x 9 pixels centred there.
+void REPORT_TIGHT_SEEDS(const PICTURE& pic, const std::vector<int16_t>& region) {
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        const int sx = POS[r][1], sy = POS[r][2];
         int ink = 0;
-        for (int y = s.Y - 4; y <= s.Y + 4; ++y)
-            for (int x = s.X - 8; x <= s.X + 8; ++x)
-                if (!INSIDE(x, y) || region[AT(x, y)] != s.REGION || pic.COLOUR[AT(x, y)] != LAND_COLOUR) ++ink;
+        for (int y = sy - 4; y <= sy + 4; ++y)
+            for (int x = sx - 8; x <= sx + 8; ++x)
+                if (!INSIDE(x, y) || region[AT(x, y)] != r || pic.COLOUR[AT(x, y)] != LAND_COLOUR) ++ink;
         if (ink > 0)
             std::fprintf(stderr, "make_map: note: %d pixels of another colour in the two-digit box of region %d at (%d, %d)\n",
-                         ink, s.REGION, s.X, s.Y);
+                         ink, r, sx, sy);
     }
 }
 
@@ -627,7 +628,7 @@ int main(int argc, char** argv) {
         for (int16_t b = a + 1; b <= MAX_REG; ++b)
             if (!LINKED(a, b) && !LINKED(b, a) && ADJACENT(region, a, b))
                 std::fprintf(stderr, "make_map: note: regions %d and %d share a border but have no link\n", a, b);
-    REPORT_TIGHT_SEEDS(pic, region, seeds);
+    REPORT_TIGHT_SEEDS(pic, region);
 
     if (!preview.empty() && !WRITE_PREVIEW(preview, pic))
         std::fprintf(stderr, "make_map: cannot write the preview %s\n", preview.c_str());
