@@ -138,31 +138,54 @@ TEST_F(ConsoleEndToEnd, InstructionsAndBackToTheSameMenu) {
     EXPECT_TRUE(png1 == png2) << "the menu's picture differs after the help screen";
 }
 
-TEST_F(ConsoleEndToEnd, ViewWorldMapsListsTheMapFilesAndAnEmptyNameReturns) {
+// The map files of the run directory in the order the listing gives them.
+std::vector<std::string> MAP_FILES() {
+    auto upper = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+        return s;
+    };
     std::vector<std::string> maps;
     for (const auto& entry : std::filesystem::directory_iterator(VELMORIA_RUN_DIR)) {
-        std::string name = entry.path().filename().string(), lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (entry.is_regular_file() && lower.size() > 4 && lower.substr(lower.size() - 4) == ".map") maps.push_back(name);
+        std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 4 && upper(name.substr(name.size() - 4)) == ".MAP")
+            maps.push_back(name);
     }
-    std::sort(maps.begin(), maps.end(), [](std::string a, std::string b) {
-        for (auto* s : {&a, &b}) std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return std::toupper(c); });
-        return a < b;
-    });
+    std::sort(maps.begin(), maps.end(), [&](const std::string& a, const std::string& b) { return upper(a) < upper(b); });
+    return maps;
+}
 
+const std::string MAP_PROMPT = "Enter map file name to load from (8 chars) :";
+
+TEST_F(ConsoleEndToEnd, ViewWorldMapsListsTheMapFilesAndAnEmptyNameReturns) {
+    const std::vector<std::string> maps = MAP_FILES();
     const std::string script = "wait\ntype 3\nwait\nsnap-text " + PATH("maps.txt") + "\nkey Enter\nwait\nsnap-text " +
                                PATH("menu.txt") + "\ntype 0\n";
     ASSERT_EQ(PLAY(script), 0) << OUTPUT();
     const std::vector<std::string> rows = LINES(READ(PATH("maps.txt")));
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], TOP_EDGE(28, " DIRECTORY OF MAP FILES "));
-    if (maps.empty()) {
-        EXPECT_EQ(rows[3], FRAMED(5, "No Files Found."));
-    } else {
-        for (std::size_t i = 0; i < maps.size() && i < 15; ++i)
-            EXPECT_EQ(rows[3 + i].substr(std::string("║   ").size(), maps[i].size()), maps[i]);
-    }
-    EXPECT_EQ(rows[24].rfind("Enter map file name to load from (8 chars) :", 0), 0u) << rows[24];
+    if (maps.empty()) EXPECT_EQ(rows[3], FRAMED(5, "No Files Found."));
+    for (std::size_t i = 0; i < maps.size() && i < 15; ++i) EXPECT_EQ(rows[3 + i], FRAMED(5, maps[i]));
+    EXPECT_EQ(rows[24], MAP_PROMPT + std::string(80 - MAP_PROMPT.size(), ' '));
+    EXPECT_NE(READ(PATH("menu.txt")).find("VELMORIA : MAIN MENU"), std::string::npos);
+}
+
+TEST_F(ConsoleEndToEnd, ViewWorldMapsAsksAgainForAMissingMapThenShowsTheChosenOne) {
+    // The build makes the map picture of the built-in world.
+    ASSERT_TRUE(std::filesystem::exists(VELMORIA_RUN_DIR "/world90.map"));
+
+    const std::string script = "wait\ntype 3\nwait\ntype nomap\nkey Enter\nwait\nsnap-text " + PATH("again.txt") +
+                               "\ntype world90\nkey Enter\nwait\nsnap-text " + PATH("map.txt") + "\nkey Space\nwait\n" +
+                               "snap-text " + PATH("menu.txt") + "\ntype 0\n";
+    ASSERT_EQ(PLAY(script), 0) << OUTPUT();
+    // Asked again on a cleared line, the listing still above it.
+    const std::vector<std::string> again = LINES(READ(PATH("again.txt")));
+    ASSERT_EQ(again.size(), 25u);
+    EXPECT_EQ(again[0], TOP_EDGE(28, " DIRECTORY OF MAP FILES "));
+    EXPECT_EQ(again[24], MAP_PROMPT + std::string(80 - MAP_PROMPT.size(), ' '));
+    // The picture is on the graphics screen, with no console text over it.
+    const std::string map = READ(PATH("map.txt"));
+    EXPECT_EQ(map.find_first_not_of(" \n"), std::string::npos) << map;
     EXPECT_NE(READ(PATH("menu.txt")).find("VELMORIA : MAIN MENU"), std::string::npos);
 }
 
