@@ -164,7 +164,9 @@ TEST_F(ConsoleEndToEnd, ViewWorldMapsListsTheMapFilesAndAnEmptyNameReturns) {
     const std::vector<std::string> rows = LINES(READ(PATH("maps.txt")));
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], TOP_EDGE(28, " DIRECTORY OF MAP FILES "));
-    if (maps.empty()) EXPECT_EQ(rows[3], FRAMED(5, "No Files Found."));
+    if (maps.empty()) {
+        EXPECT_EQ(rows[3], FRAMED(5, "No Files Found."));
+    }
     for (std::size_t i = 0; i < maps.size() && i < 15; ++i) EXPECT_EQ(rows[3 + i], FRAMED(5, maps[i]));
     EXPECT_EQ(rows[24], MAP_PROMPT + std::string(80 - MAP_PROMPT.size(), ' '));
     EXPECT_NE(READ(PATH("menu.txt")).find("VELMORIA : MAIN MENU"), std::string::npos);
