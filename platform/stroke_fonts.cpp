@@ -70,10 +70,11 @@ const STROKE_GLYPH* glyph_of(const STROKE_FONT& font, unsigned char c) {
     return &font.GLYPHS[c - STROKE_FIRST_CHAR];
 }
 
-int32_t advance_of(const STROKE_FONT& font, unsigned char c) {
+// A glyph's advance in whole pixels: widths add up character by character.
+int32_t advance_of(const STROKE_FONT& font, unsigned char c, RATIO s) {
     const STROKE_GLYPH* g = glyph_of(font, c);
     if (g == nullptr) g = glyph_of(font, ' ');
-    return g->RIGHT - g->LEFT;
+    return to_pixels(g->RIGHT - g->LEFT, s);
 }
 
 void plot(int32_t x, int32_t y, uint8_t colour) {
@@ -115,9 +116,10 @@ int16_t STROKE_REGISTER(const STROKE_FONT* font) {
 bool STROKE_REGISTERED(uint16_t number) { return number < REGISTERED.size() && REGISTERED[number]; }
 
 uint16_t STROKE_TEXTWIDTH(const STROKE_FONT& font, uint16_t size, std::string_view text) {
-    int32_t units = 0;
-    for (char c : text) units += advance_of(font, static_cast<unsigned char>(c));
-    return static_cast<uint16_t>(to_pixels(units, scale_of(font, size)));
+    const RATIO s = scale_of(font, size);
+    int32_t width = 0;
+    for (char c : text) width += advance_of(font, static_cast<unsigned char>(c), s);
+    return static_cast<uint16_t>(width);
 }
 
 uint16_t STROKE_TEXTHEIGHT(const STROKE_FONT& font, uint16_t size) {
@@ -127,35 +129,26 @@ uint16_t STROKE_TEXTHEIGHT(const STROKE_FONT& font, uint16_t size) {
 void STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, int16_t x, int16_t y,
                     std::string_view text, uint8_t colour) {
     const RATIO s = scale_of(font, size);
-    // Every point is placed from the start of the string, never from the
-    // rounded end of the glyph before, so the drawing never drifts from the
-    // measured width.
-    auto place = [&](int32_t ux, int32_t uy, int32_t& px, int32_t& py) {
-        int32_t along = to_pixels(ux, s);
-        int32_t down = to_pixels(uy - font.TOP, s);
-        if (direction == VERTDIR) {
-            px = x + down;
-            py = y - along;
-        } else {
-            px = x + along;
-            py = y + down;
-        }
-    };
-    int32_t pen = 0;  // font units from the start of the string
+    // A glyph starts where the measured width of the text before it ends, so
+    // a string drawn in pieces, each at the end of the one before, draws the
+    // same pixels as the whole string.
+    int32_t origin = 0;  // pixels from the start of the string
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (const STROKE_GLYPH* g = glyph_of(font, c)) {
             int32_t last_x = 0, last_y = 0;
             for (uint16_t i = 0; i < g->COUNT; ++i) {
                 const STROKE_VERTEX& v = font.VERTICES[g->FIRST + i];
-                int32_t px, py;
-                place(pen + v.X - g->LEFT, v.Y, px, py);
+                int32_t along = origin + to_pixels(v.X - g->LEFT, s);
+                int32_t down = to_pixels(v.Y - font.TOP, s);
+                int32_t px = direction == VERTDIR ? x + down : x + along;
+                int32_t py = direction == VERTDIR ? y - along : y + down;
                 if (v.DRAW) segment(last_x, last_y, px, py, colour);
                 last_x = px;
                 last_y = py;
             }
         }
-        pen += advance_of(font, c);
+        origin += advance_of(font, c, s);
     }
     MACHINE_CHANGED();
 }

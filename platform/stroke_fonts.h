@@ -54,8 +54,9 @@ bool STROKE_REGISTERED(uint16_t number);
 // Sizes outside 1..10 are taken as the nearest of them. A character without a
 // glyph takes the room of a space and draws nothing.
 //
-// Width: the sum of the glyphs' advances, so the pen ends exactly TEXTWIDTH
-// to the right of where it started. Height: the font's body from the top of
+// Width: the sum of the glyphs' advances, each in whole pixels, so text drawn
+// in pieces, each piece at the measured end of the one before, draws exactly
+// the pixels of the whole text. Height: the font's body from the top of
 // the capitals to the foot of the descenders, in pixel rows; text drawn at y
 // lies on rows y .. y + height - 1 (only brackets and accents rise above).
 uint16_t STROKE_TEXTWIDTH(const STROKE_FONT& font, uint16_t size, std::string_view text);
