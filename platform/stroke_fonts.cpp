@@ -77,22 +77,25 @@ int32_t advance_of(const STROKE_FONT& font, unsigned char c, RATIO s) {
     return to_pixels(g->RIGHT - g->LEFT, s);
 }
 
-void plot(int32_t x, int32_t y, uint8_t colour) {
-    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
+uint64_t plot(int32_t x, int32_t y, uint8_t colour) {
+    if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return 0;
     MACHINE.FRAMEBUFFER[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] = colour;
+    return 1;
 }
 
-void segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+uint64_t segment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    uint64_t painted = 0;
     int32_t dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     int32_t dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int32_t err = dx + dy;
     for (;;) {
-        plot(x1, y1, colour);
+        painted += plot(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int32_t e2 = 2 * err;
         if (e2 >= dy) { err += dy; x1 += sx; }
         if (e2 <= dx) { err += dx; y1 += sy; }
     }
+    return painted;
 }
 
 }  // namespace
@@ -115,6 +118,8 @@ int16_t STROKE_REGISTER(const STROKE_FONT* font) {
 
 bool STROKE_REGISTERED(uint16_t number) { return number < REGISTERED.size() && REGISTERED[number]; }
 
+void STROKE_RESET() { REGISTERED.fill(false); }
+
 uint16_t STROKE_TEXTWIDTH(const STROKE_FONT& font, uint16_t size, std::string_view text) {
     const RATIO s = scale_of(font, size);
     int32_t width = 0;
@@ -126,9 +131,11 @@ uint16_t STROKE_TEXTHEIGHT(const STROKE_FONT& font, uint16_t size) {
     return static_cast<uint16_t>(to_pixels(font.BOTTOM - font.TOP, scale_of(font, size)) + 1);
 }
 
-void STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, int16_t x, int16_t y,
-                    std::string_view text, uint8_t colour) {
+uint64_t STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, int16_t x, int16_t y,
+                        std::string_view text, uint8_t colour) {
     const RATIO s = scale_of(font, size);
+    const int32_t last = STROKE_TEXTWIDTH(font, size, text) - 1;  // of the turned box, for vertical text
+    uint64_t painted = 0;
     // A glyph starts where the measured width of the text before it ends, so
     // a string drawn in pieces, each at the end of the one before, draws the
     // same pixels as the whole string.
@@ -142,8 +149,8 @@ void STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, 
                 int32_t along = origin + to_pixels(v.X - g->LEFT, s);
                 int32_t down = to_pixels(v.Y - font.TOP, s);
                 int32_t px = direction == VERTDIR ? x + down : x + along;
-                int32_t py = direction == VERTDIR ? y - along : y + down;
-                if (v.DRAW) segment(last_x, last_y, px, py, colour);
+                int32_t py = direction == VERTDIR ? y + last - along : y + down;
+                if (v.DRAW) painted += segment(last_x, last_y, px, py, colour);
                 last_x = px;
                 last_y = py;
             }
@@ -151,4 +158,5 @@ void STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, 
         origin += advance_of(font, c, s);
     }
     MACHINE_CHANGED();
+    return painted;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/graph.h"
+
 struct STROKE_VERTEX {
     int8_t X;
     int8_t Y;
@@ -31,18 +33,15 @@ constexpr uint16_t STROKE_NORMAL_SIZE = 4;
 struct STROKE_FONT {
     const char* NAME;
     uint16_t NUMBER;   // TRIPLEXFONT .. GOTHICFONT
-    int8_t TOP;        // top of the capitals and digits
+    int8_t TOP;        // top of the letters and digits
     int8_t BASELINE;
     int8_t BOTTOM;     // foot of the descenders
     const STROKE_GLYPH* GLYPHS;  // characters STROKE_FIRST_CHAR..STROKE_LAST_CHAR
     const STROKE_VERTEX* VERTICES;
 };
 
-// The four fonts linked into the program (generated from the Hershey files).
-extern const STROKE_FONT TRIPLEX_FONT;
-extern const STROKE_FONT SMALL_FONT;
-extern const STROKE_FONT SANSSERIF_FONT;
-extern const STROKE_FONT GOTHIC_FONT;
+// The four fonts linked into the program, TRIPLEX_FONT .. GOTHIC_FONT, are
+// declared in platform/graph.h and generated from the Hershey files.
 
 // The linked font with this number (1..4), or null.
 const STROKE_FONT* STROKE_FONT_NUMBERED(uint16_t number);
@@ -50,6 +49,8 @@ const STROKE_FONT* STROKE_FONT_NUMBERED(uint16_t number);
 // none of the linked fonts. Registering twice is harmless.
 int16_t STROKE_REGISTER(const STROKE_FONT* font);
 bool STROKE_REGISTERED(uint16_t number);
+// Forgets every registration (part of the graphics library's reset).
+void STROKE_RESET();
 
 // Sizes outside 1..10 are taken as the nearest of them. A character without a
 // glyph takes the room of a space and draws nothing.
@@ -62,7 +63,8 @@ bool STROKE_REGISTERED(uint16_t number);
 uint16_t STROKE_TEXTWIDTH(const STROKE_FONT& font, uint16_t size, std::string_view text);
 uint16_t STROKE_TEXTHEIGHT(const STROKE_FONT& font, uint16_t size);
 // Draws the text with the top-left corner of its body at (x, y) into the
-// framebuffer, clipped to the screen. Vertical text (direction 1) is turned a
-// quarter left and runs upwards from (x, y).
-void STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, int16_t x, int16_t y,
+// framebuffer, clipped to the screen; returns the pixels painted. Vertical
+// text (direction 1) is turned a quarter left, reading upwards, with (x, y)
+// the top-left corner of the turned box, as the default font does it.
+uint64_t STROKE_OUTTEXT(const STROKE_FONT& font, uint16_t size, uint16_t direction, int16_t x, int16_t y,
                     std::string_view text, uint8_t colour);

@@ -46,6 +46,21 @@ struct Font {
     std::exit(1);
 }
 
+// A glyph's advance must hold its strokes: the triplex J of the Hershey set
+// carries a right bound left of its strokes, which would run it into the next
+// letter. Such a bound is moved out past the strokes by the bearing of the
+// glyph's other side.
+void fix_bounds(Glyph& g) {
+    if (g.vertices.empty()) return;
+    int lo = g.vertices[0].x, hi = g.vertices[0].x;
+    for (const Vertex& v : g.vertices) {
+        lo = std::min(lo, v.x);
+        hi = std::max(hi, v.x);
+    }
+    if (hi > g.right) g.right = hi + std::max(0, lo - g.left);
+    if (lo < g.left) g.left = lo - std::max(0, g.right - hi);
+}
+
 // Reads every glyph of the file; line ends inside a glyph are continuation breaks.
 std::vector<Glyph> read_jhf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -83,6 +98,7 @@ std::vector<Glyph> read_jhf(const std::string& path) {
             g.vertices.push_back({cx - 'R', cy - 'R', pen_down});
             pen_down = true;
         }
+        fix_bounds(g);
         glyphs.push_back(std::move(g));
     }
     if (static_cast<int>(glyphs.size()) < GLYPH_COUNT)
@@ -91,8 +107,9 @@ std::vector<Glyph> read_jhf(const std::string& path) {
     return glyphs;
 }
 
-// The font's vertical metrics: the top of capitals and digits, the baseline
-// (the foot of the digits) and the foot of the lower-case descenders.
+// The font's vertical metrics: the top of the letters and digits (capitals,
+// ascenders and the dots of i and j), the baseline (the foot of the digits)
+// and the foot of the lower-case descenders.
 void measure(Font& f) {
     auto extent = [&](char from, char to, bool lowest) {
         int best = lowest ? -1000 : 1000;
@@ -101,7 +118,7 @@ void measure(Font& f) {
                 best = lowest ? std::max(best, v.y) : std::min(best, v.y);
         return best;
     };
-    f.top = std::min(extent('A', 'Z', false), extent('0', '9', false));
+    f.top = std::min({extent('A', 'Z', false), extent('a', 'z', false), extent('0', '9', false)});
     f.baseline = extent('0', '9', true);
     f.bottom = std::max(f.baseline, extent('a', 'z', true));
 }

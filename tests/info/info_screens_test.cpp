@@ -82,8 +82,9 @@ TEST_P(WorldInfoPages, FourContinentsToAPageWithTheirRegionsInNumberOrder) {
             EXPECT_EQ(WORD_AT(shot, columns[k], 5),
                       CONT_NAME(cont) + "(" + std::to_string(cont + 1) + ")");
             int row = 7;
-            for (int r = 1; r <= MAX_REG; ++r)
+            for (int r = 1; r <= MAX_REG; ++r) {
                 if (REG_CONTS[r] == cont) EXPECT_EQ(WORD_AT(shot, columns[k], row++), REG_NAME(r));
+            }
             EXPECT_EQ(row, 7 + p.SIZES[cont - 1]);
             EXPECT_EQ(WORD_AT(shot, columns[k], row), "");
         }
