@@ -55,7 +55,7 @@ RATIO scale_of(const STROKE_FONT& font, uint16_t size) {
     return {base.NUM * SIZE_SCALE[size].NUM, base.DEN * SIZE_SCALE[size].DEN};
 }
 
-// units * scale, rounded to the nearest pixel (halves away from the left/top),
+// units * scale, rounded to the nearest pixel (halves go right and down),
 // for negative units too: glyph strokes may stray past their bounds.
 int32_t to_pixels(int32_t units, RATIO s) {
     int32_t twice = 2 * units * s.NUM + s.DEN;
