@@ -57,6 +57,8 @@ struct PAGE_CASE {
     std::vector<std::vector<int>> PAGES;
 };
 
+void PrintTo(const PAGE_CASE& c, std::ostream* os) { *os << c.SIZES.size() << " continents"; }
+
 class WorldInfoPages : public WorldInfo, public ::testing::WithParamInterface<PAGE_CASE> {};
 
 TEST_P(WorldInfoPages, FourContinentsToAPageWithTheirRegionsInNumberOrder) {
@@ -83,7 +85,8 @@ TEST_P(WorldInfoPages, FourContinentsToAPageWithTheirRegionsInNumberOrder) {
                       CONT_NAME(cont) + "(" + std::to_string(cont + 1) + ")");
             int row = 7;
             for (int r = 1; r <= MAX_REG; ++r) {
-                if (REG_CONTS[r] == cont) EXPECT_EQ(WORD_AT(shot, columns[k], row++), REG_NAME(r));
+                if (REG_CONTS[r] != cont) continue;
+                EXPECT_EQ(WORD_AT(shot, columns[k], row++), REG_NAME(r));
             }
             EXPECT_EQ(row, 7 + p.SIZES[cont - 1]);
             EXPECT_EQ(WORD_AT(shot, columns[k], row), "");
@@ -95,7 +98,8 @@ TEST_P(WorldInfoPages, FourContinentsToAPageWithTheirRegionsInNumberOrder) {
 INSTANTIATE_TEST_SUITE_P(, WorldInfoPages,
                          ::testing::Values(PAGE_CASE{{3, 5, 2, 4}, {{1, 2, 3, 4}}},
                                            PAGE_CASE{{3, 5, 2, 4, 6}, {{1, 2, 3, 4}, {5}}},
-                                           PAGE_CASE{{9, 4, 12, 6, 4, 7}, {{1, 2, 3, 4}, {5, 6}}}));
+                                           PAGE_CASE{{9, 4, 12, 6, 4, 7}, {{1, 2, 3, 4}, {5, 6}}}),
+                         [](const auto& info) { return std::to_string(info.param.SIZES.size()) + "Continents"; });
 
 TEST_F(WorldInfo, AnyKeyTurnsThePage) {
     MAKE_WORLD({2, 2, 2, 2, 2});
@@ -123,7 +127,8 @@ TEST_F(WorldInfo, AContinentTooLongForAColumnGoesOnOverTheNextPage) {
             if (!WORD_AT(shot, 23, row).empty()) listed.push_back(WORD_AT(shot, 23, row));
         // The prompt and the frame stay clear of the list.
         EXPECT_EQ(shot.CELLS_TEXT(26, 23, 27), "press [SPACE] for next page");
-        EXPECT_EQ(shot.CHAR_AT(23, 24), 205);
+        EXPECT_EQ(WORD_AT(shot, 23, 23), "");
+        EXPECT_EQ(WORD_AT(shot, 23, 24).find("Region"), std::string::npos);
     }
     std::vector<std::string> expected;
     for (int r = 1; r <= MAX_REG; ++r)

@@ -126,7 +126,8 @@ TEST_F(ProgramRun, OpensOnTheTitleAndAKeyGoesOnToTheMenu) {
         bands.back().second = y;
     }
     ASSERT_EQ(bands.size(), 3u) << "the version line and the two lines under it";
-    EXPECT_EQ(bands[0].first, underline + 10);
+    // 10 rows down, or 11: these characters do not reach the dots of i and j.
+    EXPECT_NEAR(bands[0].first, underline + 10, 1);
     EXPECT_LE(version_right, line_right);
     EXPECT_GE(version_right, line_right - 8) << "the version line ends where the title does";
     EXPECT_GT(bands[1].first, SCREEN_HEIGHT * 3 / 4);

@@ -72,6 +72,8 @@ struct SIZE_CASE {
     uint16_t SIZE;
 };
 
+void PrintTo(const SIZE_CASE& c, std::ostream* os) { *os << '"' << c.TITLE << "\" at size " << c.SIZE; }
+
 class TitleSize : public Title, public ::testing::WithParamInterface<SIZE_CASE> {};
 
 TEST_P(TitleSize, LargestSizeNarrowerThanTheScreenCentredAndUnderlined) {
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(, TitleSize,
                                            SIZE_CASE{"Velmoria", 9},
                                            SIZE_CASE{"The Great Velmoria Strategy Game", 3},
                                            // Too wide even at size 1: drawn at size 1, off both edges.
-                                           SIZE_CASE{"Velmoria, the world conquest game of 1990 for MS-DOS", 1}));
+                                           SIZE_CASE{"Velmoria, the world conquest game of 1990 for MS-DOS", 1}),
+                         [](const auto& info) { return "Size" + std::to_string(info.param.SIZE); });
 
 TEST_F(Title, VersionLineEndsWhereTheTitleAndItsUnderlineEnd) {
     for (const std::string title : {"Velmoria", "War"}) {
@@ -164,6 +167,8 @@ struct KEY_CASE {
     KEY_CODE KEY;
     bool GO_ON;
 };
+
+void PrintTo(const KEY_CASE& c, std::ostream* os) { *os << c.NAME; }
 
 class TitleKey : public Title, public ::testing::WithParamInterface<KEY_CASE> {};
 
