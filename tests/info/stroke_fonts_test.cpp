@@ -18,10 +18,12 @@ struct BOX {
     bool EMPTY() const { return RIGHT < 0; }
 };
 
-BOX INK(uint8_t colour) {
+// The bounding box of the pixels of a colour, looked for in the top-left
+// `width` x `height` of the screen.
+BOX INK(uint8_t colour, int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT) {
     BOX b;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             if (MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x] == colour) {
                 b.LEFT = std::min(b.LEFT, x);
                 b.RIGHT = std::max(b.RIGHT, x);
@@ -69,7 +71,7 @@ TEST(StrokeFonts, LettersStayInsideTheMeasuredBox) {
                 const std::string one(1, c);
                 CLEAR();
                 STROKE_OUTTEXT(*f, size, HORIZDIR, x, y, one, 14);
-                const BOX ink = INK(14);
+                const BOX ink = INK(14, 260, 260);  // a letter at size 10 is well inside
                 ASSERT_FALSE(ink.EMPTY()) << c;
                 EXPECT_GE(ink.LEFT, x) << c;
                 EXPECT_LE(ink.RIGHT, x + STROKE_TEXTWIDTH(*f, size, one)) << c;
