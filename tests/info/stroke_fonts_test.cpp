@@ -152,6 +152,20 @@ TEST(StrokeFonts, OnlyTheLinkedFontsRegister) {
 
 // --- Through the graphics library
 
+TEST(GraphStrokeTextUnregistered, AFontMustBeRegisteredBeforeUse) {
+    MACHINE_RESET();  // forgets the registrations
+    int16_t driver = EGA, mode = EGAHI;
+    INITGRAPH(driver, mode, "");
+    SETTEXTSTYLE(TRIPLEXFONT, HORIZDIR, 4);
+    EXPECT_EQ(GRAPHRESULT(), GRFONTNOTFOUND);
+    EXPECT_EQ(TEXTWIDTH("abc"), 24) << "the default font stays";
+    ASSERT_GE(REGISTERBGIFONT(&TRIPLEX_FONT), 0);
+    SETTEXTSTYLE(TRIPLEXFONT, HORIZDIR, 4);
+    EXPECT_EQ(GRAPHRESULT(), GROK);
+    EXPECT_EQ(TEXTWIDTH("abc"), STROKE_TEXTWIDTH(TRIPLEX_FONT, 4, "abc"));
+    CLOSEGRAPH();
+}
+
 class GraphStrokeText : public ::testing::Test {
 protected:
     void SetUp() override {
