@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "console/scrnout.h"
+
 std::string SCREEN_SHOT::ROW(int row) const {
     std::size_t start = 0;
     for (int r = 1; r < row; ++r) start = TEXT.find('\n', start) + 1;
@@ -34,6 +36,7 @@ void SCREEN_TEST::SetUp() {
     MACHINE_RESET();
     SET_BACKEND(&FEEDER);
     SET_HALT_HOOK([](int16_t code) { throw HALTED{code}; });
+    SCRNOUT_INIT();
 }
 
 void SCREEN_TEST::TearDown() {

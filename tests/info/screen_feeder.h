@@ -49,8 +49,9 @@ private:
     uint32_t polls_at_feed_ = 0;
 };
 
-// Fresh machine, the feeder as backend, HALT turned into a HALTED exception,
-// and the run directory (world, map and icon files) as the current directory.
+// Fresh machine with the screen kit started, the feeder as backend, HALT
+// turned into a HALTED exception, and the run directory (world, map and icon
+// files) as the current directory.
 class SCREEN_TEST : public ::testing::Test {
 protected:
     SCREEN_FEEDER FEEDER;
