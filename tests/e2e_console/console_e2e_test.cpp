@@ -40,9 +40,11 @@ protected:
         return lines;
     }
 
-    // Runs the program in the directory of its data files; returns its exit status.
+    // Runs the program in the directory of its data files and plays the script
+    // from the main menu (a key first takes the title screen away); returns the
+    // exit status.
     int PLAY(const std::string& script) const {
-        std::ofstream(PATH("script.txt")) << script;
+        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
         const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +
                                     PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' >'" +
                                     PATH("out.txt") + "' 2>&1";
