@@ -587,7 +587,9 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
 // The machine's picture with the pointer (and a message line held for
 // reading), enlarged sharply to the view.
 void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view) {
-    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_) {
+    // While a message is held the rest of the screen goes on as drawn, even by
+    // output whose change has not yet been announced.
+    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_ || overlay.HOLD) {
         RENDER_SCREEN(frame_);
         rendered_serial_ = MACHINE.FRAME_SERIAL;
         rendered_ = true;
