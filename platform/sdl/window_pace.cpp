@@ -18,7 +18,8 @@ int64_t PACE_WAIT_US(PACE& pace, uint64_t machine_us, int64_t real_us) {
         PACE_RESET(pace, machine_us, real_us);
         return 0;
     }
-    int64_t due = pace.REAL_ANCHOR_US + static_cast<int64_t>((machine_us - pace.MACHINE_ANCHOR_US) / pace.SPEED);
+    int64_t due = pace.REAL_ANCHOR_US +
+                  static_cast<int64_t>((machine_us - pace.MACHINE_ANCHOR_US) * PACE_REAL_PER_MACHINE / pace.SPEED);
     if (due >= real_us) return due - real_us;
     if (real_us - due > PACE_MAX_LAG_US) PACE_RESET(pace, machine_us, real_us);
     return 0;

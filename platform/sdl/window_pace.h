@@ -14,6 +14,13 @@
 // --- Pace: 1 is the pace of a machine of the period, higher values are that
 // many times faster, 0 is unthrottled.
 constexpr int PACE_FAST_FACTOR = 4;
+// Real microseconds that one microsecond of machine time takes at pace 1. The
+// platform's cost table prices the work as a quick machine of 1990 did it;
+// played at that rate a computer player's turn is over in some 30 ms, far too
+// quick to follow. At eight times that, roughly an 8 MHz AT with EGA, a turn
+// in which a computer player attacks takes about a second, a turn in which it
+// only reinforces about a quarter of one.
+constexpr int PACE_REAL_PER_MACHINE = 8;
 // Real time lagging the machine's clock by more than this (a wait for input, a
 // slow frame) is written off, so the machine never races to make it up.
 constexpr int64_t PACE_MAX_LAG_US = 100'000;
@@ -27,7 +34,8 @@ struct PACE {
 void PACE_RESET(PACE& pace, uint64_t machine_us, int64_t real_us);
 void PACE_SET_SPEED(PACE& pace, int speed, uint64_t machine_us, int64_t real_us);
 // Real microseconds still to wait until real time has caught up with the
-// machine clock; 0 when it has, and always 0 unthrottled.
+// machine clock (PACE_REAL_PER_MACHINE times machine time, divided by the
+// speed); 0 when it has, and always 0 unthrottled.
 int64_t PACE_WAIT_US(PACE& pace, uint64_t machine_us, int64_t real_us);
 // The speed after a press of the pace key: the starting pace, then fast, then
 // unthrottled, and round again.

@@ -8,31 +8,33 @@
 #include "platform/sdl/window_sound.h"
 
 TEST(WindowPace, RealTimeFollowsTheMachineClockDividedByTheSpeed) {
+    constexpr int64_t K = PACE_REAL_PER_MACHINE;
     PACE pace;
     PACE_SET_SPEED(pace, 1, 0, 1'000'000);
-    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'002'000), 3'000);  // 5 ms of work done in 2 ms
-    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'005'000), 0);
-    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'009'000), 0);      // behind a little: made up by the next work
-    EXPECT_EQ(PACE_WAIT_US(pace, 12'000, 1'009'000), 3'000);
+    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'002'000), 5'000 * K - 2'000);  // 5 ms of work done in 2 ms
+    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'000'000 + 5'000 * K), 0);
+    EXPECT_EQ(PACE_WAIT_US(pace, 5'000, 1'000'000 + 5'000 * K + 9'000), 0);  // behind a little: made up next
+    EXPECT_EQ(PACE_WAIT_US(pace, 7'000, 1'000'000 + 5'000 * K + 9'000), 2'000 * K - 9'000);
 
     PACE_SET_SPEED(pace, 4, 100'000, 0);
-    EXPECT_EQ(PACE_WAIT_US(pace, 140'000, 2'000), 8'000);    // 40 ms of work in 10 ms of real time
+    EXPECT_EQ(PACE_WAIT_US(pace, 140'000, 2'000), 40'000 * K / 4 - 2'000);  // four times faster
 
     PACE_SET_SPEED(pace, 0, 0, 0);
-    EXPECT_EQ(PACE_WAIT_US(pace, 10'000'000, 0), 0);         // unthrottled
+    EXPECT_EQ(PACE_WAIT_US(pace, 10'000'000, 0), 0);  // unthrottled
 }
 
 TEST(WindowPace, LagBeyondTheLimitIsWrittenOffNotRacedAway) {
+    constexpr int64_t K = PACE_REAL_PER_MACHINE;
     PACE pace;
     PACE_SET_SPEED(pace, 1, 0, 0);
     // Half a second went by with no work (a wait, a slow frame).
     EXPECT_EQ(PACE_WAIT_US(pace, 0, 500'000), 0);
-    // The next 10 ms of work take 10 ms again rather than running free.
-    EXPECT_EQ(PACE_WAIT_US(pace, 10'000, 500'000), 10'000);
+    // The next 10 ms of work take their time again rather than running free.
+    EXPECT_EQ(PACE_WAIT_US(pace, 10'000, 500'000), 10'000 * K);
     // A lag within the limit is kept and made up.
     PACE_SET_SPEED(pace, 1, 0, 0);
     EXPECT_EQ(PACE_WAIT_US(pace, 0, PACE_MAX_LAG_US - 1'000), 0);
-    EXPECT_EQ(PACE_WAIT_US(pace, PACE_MAX_LAG_US + 4'000, PACE_MAX_LAG_US), 4'000);
+    EXPECT_EQ(PACE_WAIT_US(pace, 20'000, PACE_MAX_LAG_US - 1'000), 20'000 * K - PACE_MAX_LAG_US + 1'000);
 }
 
 TEST(WindowPace, PaceKeyGoesFromTheStartingPaceToFastToUnthrottledAndBack) {
