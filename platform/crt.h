@@ -10,7 +10,9 @@ constexpr int16_t BW80 = 2;
 constexpr int16_t C80 = 3;
 constexpr int16_t MONO = 7;
 
-extern uint8_t TEXTATTR;  // background in the high nibble, foreground in the low
+// Background in the high nibble, foreground in the low. Bit 7 is the background's
+// intensity (no blinking), so all 16 colours serve as backgrounds.
+extern uint8_t TEXTATTR;
 
 void GOTOXY(int16_t x, int16_t y);  // column 1..80, row 1..25; out-of-range calls are ignored
 int16_t WHEREX();
@@ -19,6 +21,8 @@ void TEXTCOLOR(uint8_t colour);
 void TEXTBACKGROUND(uint8_t colour);
 void CLRSCR();
 void CLREOL();
+// Sets a text mode (C80, BW80 or MONO): the screen is cleared in attribute 7, the
+// cursor goes home and TEXTATTR back to 7.
 void TEXTMODE(int16_t mode);
 
 // Writing past column 80 wraps; writing past the last cell scrolls the screen up a row.
@@ -31,7 +35,14 @@ void WRITELN(std::string_view text = {});
 
 // Waits for a key; an extended key arrives as 0 and then its scan code.
 char READKEY();
+// An input poll: true when READKEY would return at once.
 bool KEYPRESSED();
 void DELAY(uint16_t ms);
 void SOUND(uint16_t hz);
 void NOSOUND();
+
+// --- For the platform layer
+// The second code of an extended key is waiting for the next READKEY.
+bool CONSOLE_CODE_PENDING();
+// Console defaults: attribute 7, no code pending (part of MACHINE_RESET).
+void CRT_RESET();

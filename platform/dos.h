@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct REGISTERS {
     uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, FLAGS = 0;
 };
-// Interrupt 10h: AH 01h set cursor type (CH start, CL end), AH 0Fh get video
-// mode (AL mode, AH columns). Interrupt 33h: AX 0 reset, 1 show, 2 hide, 3 read
-// position (CX, DX) and buttons (BX bit 0 left, bit 1 right).
+// Interrupt 10h: AH 01h set cursor type (CH start, CL end), AH 02h set cursor
+// position (DH row, DL column, 0-based), AH 03h read cursor position and type,
+// AH 0Fh get video mode (AL mode, AH columns, BH page). Interrupt 33h: AX 0 reset
+// (AX FFFFh and BX 2 buttons when a driver is installed, pointer hidden), 1 show,
+// 2 hide, 3 read position (CX, DX) and buttons (BX bit 0 left, bit 1 right).
+// Reading the mouse is an input poll. Without a driver, 33h changes nothing.
 void INTR(uint8_t interrupt, REGISTERS& regs);
 
 // The text memory segments the screen kit addresses directly.
@@ -32,14 +36,19 @@ constexpr int16_t IO_FILE_NOT_ASSIGNED = 102;
 constexpr int16_t IO_FILE_NOT_OPEN = 103;
 
 // The access RESET asks for: 0 read only, 1 write only, 2 read and write (default).
+// A file without write permission counts as marked read-only, and opening it for
+// writing gives 5 (access denied), as on DOS.
 extern uint8_t FILEMODE;
 
 // A typed file of fixed-size records. Errors are pending until IORESULT is
 // called, and while one is pending every further operation does nothing.
+// A failed read leaves the record as it was.
 struct DOS_FILE {
     std::string NAME;
     std::FILE* HANDLE = nullptr;
     uint16_t RECORD_SIZE = 128;
+    uint8_t MODE = 2;  // the FILEMODE it was opened with (REWRITE: 2)
+    uint8_t LAST_OP = 0;  // private: 1 read, 2 write (the stream must be repositioned between them)
     ~DOS_FILE();
 };
 void ASSIGN(DOS_FILE& f, std::string_view name);
@@ -52,7 +61,8 @@ int32_t FILESIZE(DOS_FILE& f);  // in records
 void CLOSE(DOS_FILE& f);
 int16_t IORESULT();  // the pending error number, 0 for none; clears it
 
-// A text file read line by line.
+// A text file read line by line (RESET opens it read-only). Ctrl-Z (26) ends the
+// text as the file's end does.
 struct DOS_TEXT {
     std::string NAME;
     std::FILE* HANDLE = nullptr;
@@ -81,14 +91,31 @@ struct SEARCHREC {
     std::string PATTERN;
     uint8_t WANTED = 0;
     std::size_t NEXT_INDEX = 0;
+    struct ENTRY {
+        std::string NAME;
+        uint8_t ATTR;
+        int32_t SIZE;
+    };
+    std::vector<ENTRY> FOUND;  // the matches, taken when FINDFIRST runs
 };
-extern int16_t DOSERROR;  // 0 found, 18 no more files
+extern int16_t DOSERROR;  // 0 found, 3 path not found, 18 no more files
 // Mask: DOS wildcards * and ?, matched case-blind against names in the current
-// directory. Attribute 0 finds ordinary files only; HIDDEN, SYSFILE and DIRECTORY
-// widen the search (names starting with '.' count as hidden).
+// directory (or the directory the mask names) with the 8.3 rules: name and
+// extension are matched apart, "*" ends a part, "?" stands for one character or
+// none at a part's end; a mask without a dot finds names without an extension.
+// Only names of the 8.3 form are seen. Attribute 0 finds ordinary files only
+// (read-only ones included); HIDDEN, SYSFILE and DIRECTORY widen the search
+// (names starting with '.' count as hidden). The names come sorted by name,
+// ignoring case, so that a listing does not depend on the file system's order.
 void FINDFIRST(std::string_view mask, uint8_t attr, SEARCHREC& s);
 void FINDNEXT(SEARCHREC& s);
 
 // Resolves a DOS name to the entry of the current directory that it means,
-// ignoring case; the name itself when none matches (for creating).
+// ignoring case; the name itself when none matches (for creating). A name with
+// a directory part (/ or \) is looked up in that directory the same way.
 std::string DOS_RESOLVE_NAME(std::string_view name);
+// Whether a DOS mask matches a name, by the rules of FINDFIRST.
+bool DOS_MASK_MATCHES(std::string_view mask, std::string_view name);
+
+// DOS defaults: FILEMODE 2, no pending error (part of MACHINE_RESET).
+void DOS_RESET();

@@ -30,9 +30,14 @@ constexpr uint16_t SANSSERIFFONT = 3;
 constexpr uint16_t GOTHICFONT = 4;
 constexpr uint16_t HORIZDIR = 0;
 constexpr uint16_t VERTDIR = 1;
+constexpr uint16_t EMPTYFILL = 0;  // the background colour, 0
 constexpr uint16_t SOLIDFILL = 1;
+constexpr uint16_t USERFILL = 12;   // patterns 2..12 are painted solid
 constexpr uint16_t NORMALPUT = 0;  // copy
 constexpr uint16_t XORPUT = 1;
+constexpr uint16_t ORPUT = 2;
+constexpr uint16_t ANDPUT = 3;
+constexpr uint16_t NOTPUT = 4;
 
 // A driver or font linked into the program, for REGISTERBGIDRIVER / REGISTERBGIFONT.
 struct BGI_DRIVER {
@@ -41,9 +46,19 @@ struct BGI_DRIVER {
 };
 struct STROKE_FONT;  // a stroked font's glyphs; defined with the font data
 
+// Linked in: the driver and the four stroked fonts, ready for registration.
 extern const BGI_DRIVER EGAVGA_DRIVER;
+extern const STROKE_FONT TRIPLEX_FONT;
+extern const STROKE_FONT SMALL_FONT;
+extern const STROKE_FONT SANSSERIF_FONT;
+extern const STROKE_FONT GOTHIC_FONT;
 
+// DETECT or EGA with EGAHI start the 640x350 mode: the screen is cleared and the
+// defaults restored (colour 15, solid fill in 15, default font, default palette).
+// Console output keeps to the BIOS route from then on. The driver is built in,
+// so the path is not used. On failure `driver` is set to the error code.
 void INITGRAPH(int16_t& driver, int16_t& mode, std::string_view path_to_driver);
+// Back to the text mode that was on before INITGRAPH (the mode set clears it).
 void CLOSEGRAPH();
 int16_t GRAPHRESULT();  // last result, then reset to GROK
 std::string GRAPHERRORMSG(int16_t code);
@@ -71,15 +86,21 @@ uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
 void PUTIMAGE(int16_t x, int16_t y, const void* bitmap, uint16_t op);
 
-void SETPALETTE(uint16_t colour_number, int8_t value);
+void SETPALETTE(uint16_t colour_number, int8_t value);  // value taken as 6 bits
 
+// The default font is 8x8 per character at size 1, each pixel an n x n block at
+// size n. Until the stroked fonts' glyphs are linked in, a stroked font is shown
+// in the default font at size (n + 1) / 2.
 void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
 uint16_t TEXTWIDTH(std::string_view text);
 uint16_t TEXTHEIGHT(std::string_view text);
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
 
+// The driver's or font's number, or a negative GRAPHRESULT code for an unknown one.
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver);
 int16_t REGISTERBGIFONT(const STROKE_FONT* font);
 
 // Test hook: the next INITGRAPH fails with this GRAPHRESULT (0 to clear).
 void GRAPH_FAIL_NEXT_INIT(int16_t code);
+// Graphics library defaults, graphics off (part of MACHINE_RESET).
+void GRAPH_RESET();

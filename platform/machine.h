@@ -5,6 +5,7 @@
 // headless run sees exactly what a window would show.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 350;
@@ -16,6 +17,9 @@ constexpr int CELL_HEIGHT = 14;
 // The BIOS keyboard buffer has 16 slots of which 15 can hold a keystroke.
 constexpr int KEY_BUFFER_SLOTS = 16;
 
+// The palette registers after a mode set: the 16 standard colours.
+constexpr std::array<uint8_t, 16> DEFAULT_PALETTE = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
 // BIOS video modes the machine knows.
 constexpr uint8_t VIDEO_MODE_TEXT_COLOUR = 3;   // 80x25 colour text
 constexpr uint8_t VIDEO_MODE_TEXT_MONO = 7;     // 80x25 monochrome text
@@ -24,6 +28,7 @@ constexpr uint8_t VIDEO_MODE_EGA_HIGH = 0x10;   // 640x350, 16 colours
 struct MACHINE_STATE {
     // Video
     uint8_t VIDEO_MODE = VIDEO_MODE_TEXT_COLOUR;
+    bool MONO_DISPLAY = false;      // a monochrome adapter: text mode is always mode 7
     bool GRAPHICS_ON = false;       // the graphics library's mode is active
     bool BIOS_ROUTE = false;        // console output goes through the BIOS (set at first graphics start)
     std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> FRAMEBUFFER{};  // colour numbers 0..15
@@ -45,9 +50,11 @@ struct MACHINE_STATE {
     int16_t MOUSE_X = 0, MOUSE_Y = 0;              // screen pixels
     bool MOUSE_LEFT = false, MOUSE_RIGHT = false;
     int16_t MOUSE_SHOW_COUNT = -1;                 // 0 = visible; the driver starts hidden
+    uint32_t MOUSE_READS = 0;                      // position/button reads (function 3) so far
 
     // Time and sound
     uint64_t CLOCK_US = 0;                         // machine time in microseconds
+    uint32_t CLOCK_NS = 0;                         // part of a microsecond charged but not yet counted
     uint16_t TONE_HZ = 0;                          // 0 = silent
 
     // Bumped by everything that changes what is shown; a backend presents when it moves.
@@ -55,11 +62,15 @@ struct MACHINE_STATE {
     // Bumped by every input read that found nothing (polls) and reset by any output:
     // a long run of these means the program is idling in a polling loop.
     uint32_t EMPTY_POLLS = 0;
+    // Bumped whenever a backend brings input (a keystroke, a mouse move or button change).
+    uint64_t INPUT_SERIAL = 0;
 };
 
 extern MACHINE_STATE MACHINE;
 
-// Resets the machine to power-on state (text mode 3, default palette, empty buffers).
+// Resets the machine to power-on state (text mode 3, default palette, empty buffers),
+// and the console, graphics and DOS layers with it. Started in mode 7 the machine
+// has a monochrome adapter: its text mode is always mode 7.
 void MACHINE_RESET(uint8_t video_mode = VIDEO_MODE_TEXT_COLOUR);
 
 // --- Input arriving from a backend.
@@ -69,9 +80,43 @@ void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right);
 bool MACHINE_KEY_WAITING();
 uint16_t MACHINE_POP_KEY();  // precondition: MACHINE_KEY_WAITING()
 
+// The text memory the display shows in the current text mode (colour or monochrome).
+uint8_t* ACTIVE_TEXT_MEMORY();
+
 // --- Time: platform operations charge the work they do, so that a throttled
 // backend can keep the pace of a machine of the period; headless runs never wait.
 void MACHINE_CHARGE(uint64_t microseconds);
+// The kinds of work the platform charges for; their costs are one table in machine.cpp.
+enum class WORK : uint8_t {
+    EMPTY_POLL,          // an input poll that found nothing (the program idles)
+    MODE_SET,            // a BIOS video mode set
+    CLEAR_DEVICE,        // clearing the whole graphics screen
+    PIXEL,               // PUTPIXEL / GETPIXEL
+    LINE_CALL,           // setting up a line or one side of a rectangle
+    LINE_PIXEL,          // each pixel a line paints
+    FILL_CALL,           // setting up a flood fill
+    FILL_SPAN,           // each horizontal run a flood fill paints
+    FILL_PIXEL,          // each pixel a flood fill paints
+    IMAGE_CALL,          // setting up GETIMAGE / PUTIMAGE
+    IMAGE_PIXEL,         // each pixel saved or restored
+    PALETTE,             // one palette register set
+    GRAPH_TEXT_CALL,     // setting up OUTTEXTXY
+    GRAPH_TEXT_PIXEL,    // each pixel of a glyph cell drawn by OUTTEXTXY
+    CONSOLE_CHAR_TEXT,   // one console character into the text memory
+    CONSOLE_CHAR_GRAPH,  // one console character drawn on the graphics screen by the BIOS
+    CONSOLE_SCROLL_TEXT, // the text screen scrolled up a row
+    CONSOLE_SCROLL_GRAPH,// the graphics screen scrolled up a cell row
+    CONSOLE_CLEAR_TEXT,  // CLRSCR on the text screen
+    CONSOLE_CLEAR_GRAPH, // CLRSCR on the graphics screen
+    COUNT
+};
+struct WORK_COST {
+    WORK KIND;
+    std::string_view NAME;
+    uint32_t NANOSECONDS;  // per unit of work
+};
+extern const std::array<WORK_COST, static_cast<std::size_t>(WORK::COUNT)> WORK_COSTS;
+void MACHINE_CHARGE_WORK(WORK kind, uint64_t units = 1);
 void MACHINE_CHANGED();  // something visible changed
 
 // --- The backend: chosen once at start-up, never asked about by game code.
@@ -79,9 +124,11 @@ class BACKEND {
 public:
     virtual ~BACKEND() = default;
     // Bring in whatever input has arrived. With `wait`, block until some input
-    // (or a backend event) arrives; without, return at once.
+    // (or a backend event) arrives; without, return at once. A backend that blocks
+    // in real time moves MACHINE.CLOCK_US on by the time it waited.
     virtual void PUMP(bool wait) = 0;
-    // Let `ms` milliseconds of machine time pass.
+    // Let `ms` milliseconds of machine time pass: the backend moves MACHINE.CLOCK_US
+    // on by ms * 1000 (a window backend also sleeps to keep the pace).
     virtual void DELAY(unsigned ms) = 0;
     // The tone changed (MACHINE.TONE_HZ).
     virtual void TONE_CHANGED() {}
@@ -95,5 +142,10 @@ void SET_BACKEND(BACKEND* backend);
 BACKEND& CURRENT_BACKEND();
 
 // Input read points used by the console and the mouse driver.
-void MACHINE_INPUT_POLL();   // a poll: pumps once; counts an empty poll
+// A poll pumps once; when the backend brought nothing it counts an empty poll and
+// charges WORK::EMPTY_POLL (about a millisecond), so an idling program lets time pass.
+void MACHINE_INPUT_POLL();
 void MACHINE_INPUT_WAIT();   // a blocking read found nothing: pumps with wait
+// Polls in a row that found nothing, with no output between them, after which a
+// program counts as waiting for input.
+constexpr uint32_t IDLE_POLLS = 200;

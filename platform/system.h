@@ -27,8 +27,21 @@ extern int16_t EXITCODE;
 [[noreturn]] void HALT(int16_t code = 0);
 // A run-time error: reports "Runtime error N" on stderr after the exit chain.
 [[noreturn]] void RUN_ERROR(int16_t code);
-// Crash signals and uncaught errors become run-time errors (code 216 and 217).
+constexpr int16_t RUNTIME_DIVISION_BY_ZERO = 200;  // SIGFPE
+constexpr int16_t RUNTIME_CRASH = 216;             // SIGSEGV, SIGBUS, SIGILL, SIGABRT
+constexpr int16_t RUNTIME_UNCAUGHT = 217;          // an uncaught C++ exception
+// Crash signals (on an alternate stack, so a stack overflow is caught too) and
+// uncaught errors become run-time errors with the codes above.
 void INSTALL_RUNTIME_ERROR_TRAPS();
+
+// True while HALT or RUN_ERROR runs the exit chain.
+bool EXIT_CHAIN_RUNNING();
+// Ends the run at once from inside the exit chain, as if the chain had finished:
+// the run-time error report, the backend's SHUTDOWN and the exit code follow.
+[[noreturn]] void CUT_EXIT_CHAIN();
+// Ends the process with this status, without the exit chain (or calls the halt
+// hook). Backends use it when the run is over for reasons of their own.
+[[noreturn]] void END_PROCESS(int status);
 
 // Test hook: called by HALT after the exit chain instead of ending the process;
 // the hook must not return (throwing is the usual way out).

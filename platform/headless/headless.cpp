@@ -1,0 +1,292 @@
+// The headless backend: plays a script into the machine's keyboard and mouse at
+// the program's input reads, takes snapshots on request and ends the run when
+// the script is used up and the program waits for input.
+#include "platform/headless/headless.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/keys.h"
+#include "platform/snapshot.h"
+#include "platform/system.h"
+
+namespace {
+
+enum class OP { KEYS, MOUSE, CLICK, PRESS, RELEASE, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
+
+struct COMMAND {
+    OP KIND;
+    int LINE;
+    std::vector<KEY_CODE> KEYS;  // KEYS: the keystrokes, in order
+    int16_t X = 0, Y = 0;        // MOUSE, CLICK
+    bool RIGHT = false;          // CLICK, PRESS, RELEASE: which button
+    uint64_t MS = 0;             // PAUSE
+    std::string PATH;            // SNAP_TEXT, SNAP_PNG
+};
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<std::string> words_of(std::string_view s) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(s)};
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool number(const std::string& word, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+// Parses one line into `out`; returns an error text, empty when the line is good.
+std::string parse_line(const std::string& raw, int line_number, std::vector<COMMAND>& out) {
+    std::size_t start = 0;
+    while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
+    if (start == raw.size() || raw[start] == '#') return {};
+    std::size_t end = start;
+    while (end < raw.size() && !std::isspace(static_cast<unsigned char>(raw[end]))) ++end;
+    const std::string word = lower(std::string_view(raw).substr(start, end - start));
+    const std::string rest_raw = end < raw.size() ? raw.substr(end + 1) : std::string();  // after one separator
+    const std::vector<std::string> args = words_of(std::string_view(raw).substr(end));
+    COMMAND c{};
+    c.LINE = line_number;
+
+    auto coordinates = [&](std::size_t first) -> std::string {
+        long x, y;
+        if (args.size() != first + 2) return "expects X and Y";
+        if (!number(args[first], 0, 639, x) || !number(args[first + 1], 0, 349, y))
+            return "X must be 0..639 and Y 0..349";
+        c.X = static_cast<int16_t>(x);
+        c.Y = static_cast<int16_t>(y);
+        return {};
+    };
+    auto button = [&](const std::string& b) -> bool {
+        std::string l = lower(b);
+        if (l != "left" && l != "right") return false;
+        c.RIGHT = l == "right";
+        return true;
+    };
+
+    if (word == "type") {
+        if (rest_raw.empty()) return "type needs the text to type";
+        c.KIND = OP::KEYS;
+        for (char ch : UTF8_TO_CP437(rest_raw)) c.KEYS.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(ch)));
+    } else if (word == "key") {
+        if (args.empty()) return "key needs at least one key name";
+        c.KIND = OP::KEYS;
+        for (const std::string& name : args) {
+            if (auto k = KEY_BY_NAME(name)) {
+                c.KEYS.push_back(*k);
+                continue;
+            }
+            std::string one = UTF8_TO_CP437(name);
+            if (one.size() != 1) return "unknown key name \"" + name + "\"";
+            c.KEYS.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(one[0])));
+        }
+    } else if (word == "mouse") {
+        c.KIND = OP::MOUSE;
+        if (std::string e = coordinates(0); !e.empty()) return "mouse " + e;
+    } else if (word == "click") {
+        c.KIND = OP::CLICK;
+        if (args.empty() || !button(args[0])) return "click expects left or right, then X and Y";
+        if (std::string e = coordinates(1); !e.empty()) return "click " + e;
+    } else if (word == "press" || word == "release") {
+        c.KIND = word == "press" ? OP::PRESS : OP::RELEASE;
+        if (args.size() > 1 || (args.size() == 1 && !button(args[0]))) return word + " expects left or right";
+    } else if (word == "pause") {
+        long ms;
+        if (args.size() != 1 || !number(args[0], 0, 86'400'000, ms)) return "pause expects milliseconds, 0..86400000";
+        c.KIND = OP::PAUSE;
+        c.MS = static_cast<uint64_t>(ms);
+    } else if (word == "wait") {
+        if (!args.empty()) return "wait takes nothing after it";
+        c.KIND = OP::WAIT;
+    } else if (word == "snap-text" || word == "snap-png") {
+        c.KIND = word == "snap-text" ? OP::SNAP_TEXT : OP::SNAP_PNG;
+        c.PATH = trim(rest_raw);
+        if (c.PATH.empty()) return word + " needs a file name";
+    } else {
+        return "unknown command \"" + word + "\"";
+    }
+    out.push_back(std::move(c));
+    return {};
+}
+
+class HEADLESS_BACKEND final : public BACKEND {
+public:
+    HEADLESS_BACKEND(std::vector<COMMAND> commands, HEADLESS_OPTIONS options)
+        : commands_(std::move(commands)), options_(std::move(options)) {}
+
+    void PUMP(bool wait) override {
+        const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
+        if (typing_ < typed_.size()) {  // the rest of a line of keys, as the buffer drains
+            type_more();
+            return;
+        }
+        if (holding_click_) {
+            // Released once the program has seen the button down, or when it waits
+            // for something else and so never will.
+            if (MACHINE.MOUSE_READS != reads_at_press_ || idle) {
+                holding_click_ = false;
+                set_buttons(false, false);
+            }
+            return;
+        }
+        // Commands wait for the program to take every key sent before. A program
+        // that idles without reading the keys left over does not hold them up.
+        const bool keys_left = MACHINE_KEY_WAITING() || CONSOLE_CODE_PENDING();
+        if (keys_left && !idle) return;
+        while (next_ < commands_.size()) {
+            COMMAND& c = commands_[next_];
+            switch (c.KIND) {
+                case OP::SNAP_TEXT:
+                    if (!WRITE_TEXT_SNAPSHOT(c.PATH)) warn(c, "cannot write " + c.PATH);
+                    ++next_;
+                    continue;
+                case OP::SNAP_PNG:
+                    if (!WRITE_PNG_SNAPSHOT(c.PATH)) warn(c, "cannot write " + c.PATH);
+                    ++next_;
+                    continue;
+                case OP::PAUSE:
+                    if (!pause_until_) pause_until_ = MACHINE.CLOCK_US + c.MS * 1000;
+                    if (MACHINE.CLOCK_US < *pause_until_) {
+                        if (!wait) return;
+                        MACHINE.CLOCK_US = *pause_until_;  // the program sleeps through it
+                    }
+                    pause_until_.reset();
+                    ++next_;
+                    continue;
+                case OP::WAIT:
+                    if (!idle) return;
+                    ++next_;
+                    continue;
+                case OP::KEYS:
+                    typed_ = c.KEYS;
+                    typing_ = 0;
+                    ++next_;
+                    type_more();
+                    return;
+                case OP::MOUSE:
+                    MACHINE_SET_MOUSE(c.X, c.Y, MACHINE.MOUSE_LEFT, MACHINE.MOUSE_RIGHT);
+                    ++next_;
+                    return;
+                case OP::CLICK:
+                    MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
+                    holding_click_ = true;
+                    reads_at_press_ = MACHINE.MOUSE_READS;
+                    ++next_;
+                    return;
+                case OP::PRESS:
+                case OP::RELEASE: {
+                    bool down = c.KIND == OP::PRESS;
+                    bool left = c.RIGHT ? MACHINE.MOUSE_LEFT : down;
+                    bool right = c.RIGHT ? down : MACHINE.MOUSE_RIGHT;
+                    set_buttons(left, right);
+                    ++next_;
+                    return;
+                }
+            }
+        }
+        if (idle) script_done();
+    }
+
+    void DELAY(unsigned ms) override { MACHINE.CLOCK_US += uint64_t{ms} * 1000; }
+
+    void SHUTDOWN(int) override { write_final_snapshots(); }
+
+private:
+    void type_more() {
+        while (typing_ < typed_.size() && MACHINE_PUSH_KEY(typed_[typing_].CHARACTER, typed_[typing_].SCAN)) ++typing_;
+        if (typing_ == typed_.size()) {
+            typed_.clear();
+            typing_ = 0;
+        }
+    }
+
+    void set_buttons(bool left, bool right) { MACHINE_SET_MOUSE(MACHINE.MOUSE_X, MACHINE.MOUSE_Y, left, right); }
+
+    void warn(const COMMAND& c, const std::string& text) {
+        std::fprintf(stderr, "velmoria: script line %d: %s\n", c.LINE, text.c_str());
+    }
+
+    void write_final_snapshots() {
+        if (!options_.FINAL_TEXT.empty() && !WRITE_TEXT_SNAPSHOT(options_.FINAL_TEXT))
+            std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_TEXT.c_str());
+        if (!options_.FINAL_PNG.empty() && !WRITE_PNG_SNAPSHOT(options_.FINAL_PNG))
+            std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_PNG.c_str());
+    }
+
+    [[noreturn]] void script_done() {
+        // Inside the exit chain the run is ending anyway: end it with the code it
+        // is ending with, so that a run-time error is not hidden by the script.
+        if (EXIT_CHAIN_RUNNING()) CUT_EXIT_CHAIN();
+        write_final_snapshots();
+        END_PROCESS(HEADLESS_SCRIPT_DONE);
+    }
+
+    std::vector<COMMAND> commands_;
+    HEADLESS_OPTIONS options_;
+    std::size_t next_ = 0;
+    std::vector<KEY_CODE> typed_;
+    std::size_t typing_ = 0;
+    bool holding_click_ = false;
+    uint32_t reads_at_press_ = 0;
+    std::optional<uint64_t> pause_until_;
+};
+
+}  // namespace
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script, const HEADLESS_OPTIONS& options,
+                                                         std::string& error) {
+    std::vector<COMMAND> commands;
+    std::istringstream in(script);
+    std::string line;
+    const std::string name = options.SCRIPT_PATH.empty() ? "script" : options.SCRIPT_PATH;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string problem = parse_line(line, number, commands);
+        if (!problem.empty()) {
+            error = name + " line " + std::to_string(number) + ": " + problem;
+            return nullptr;
+        }
+    }
+    return std::make_unique<HEADLESS_BACKEND>(std::move(commands), options);
+}
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error) {
+    std::ifstream in(options.SCRIPT_PATH, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + options.SCRIPT_PATH;
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the script " + options.SCRIPT_PATH;
+        return nullptr;
+    }
+    return MAKE_HEADLESS_BACKEND_FROM_TEXT(text.str(), options, error);
+}
