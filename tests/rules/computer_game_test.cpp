@@ -49,21 +49,27 @@ TEST(COMPUTER_GAME_TEST, EveryNumberOfPlayersPlaysToTheEndOnTheMapScreen) {
     }
 }
 
-TEST(COMPUTER_GAME_TEST, SeededBatchOfAThousandGamesEndsAndKeepsTheInvariants) {
-    int limited = 0, retreat_games = 0;
+// The seeded batch: games 1 to 1000, of 2 to 10 players, every second one with
+// retreats allowed, in ten shards that the test runner can run side by side.
+class SEEDED_BATCH : public ::testing::TestWithParam<int> {};
+
+TEST_P(SEEDED_BATCH, GamesEndAndKeepTheInvariants) {
+    int limited = 0;
     long rounds = 0;
-    for (uint32_t seed = 1; seed <= 1000; ++seed) {
+    const uint32_t first = static_cast<uint32_t>(GetParam()) * 100 + 1;
+    for (uint32_t seed = first; seed < first + 100; ++seed) {
         const COMPUTER_GAME game{static_cast<int16_t>(2 + seed % 9), seed, seed % 2 == 0, 0, ROUND_LIMIT};
         const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, NO_VIEW);
         EXPECT_ENDED_PROPERLY(game, outcome);
         if (outcome.HIT_ROUND_LIMIT) ++limited;
-        if (game.RETREAT_ALLOWED) ++retreat_games;
         rounds += outcome.ROUNDS;
     }
-    std::cout << "1000 games, " << retreat_games << " with retreats: " << limited << " stopped at the round limit of "
-              << ROUND_LIMIT << ", " << rounds / 1000.0 << " rounds per game on average\n";
+    std::cout << "games " << first << " to " << first + 99 << ": " << limited << " stopped at the round limit of "
+              << ROUND_LIMIT << ", " << rounds / 100.0 << " rounds per game\n";
     RecordProperty("games_at_round_limit", limited);
 }
+
+INSTANTIATE_TEST_SUITE_P(THOUSAND_GAMES, SEEDED_BATCH, ::testing::Range(0, 10));
 
 TEST(COMPUTER_GAME_TEST, RoundLimitStopsTheGameAtTheEndOfThatRound) {
     const COMPUTER_GAME game{10, 7, false, 0, 3};
