@@ -19,5 +19,7 @@ void START_UNITS();
 void EXIT_TRAP();
 // The program body: exit handler, title screen, main menu. Ends with HALT(0).
 [[noreturn]] void PROGRAM_BODY();
-// One pass of the menu system without the title screen (for tests).
+// The main menu, shown again after every option until "0 : Exit" is chosen.
 void MAIN_MENU();
+// Option 3: shows a map picture chosen from the current directory.
+void VIEW_WORLD_MAPS();

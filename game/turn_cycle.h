@@ -4,7 +4,13 @@
 
 void GAME_INIT();
 void MAIN_GAME_LOOP();
+// One pass of the main game loop: the next player's turn, the general-command
+// poll, the round's end after the last player. True when the game is over.
+bool MAIN_GAME_PASS();
 void GAME_TURN(int16_t PLAYR);
 bool CHECK_END_CONDITION();
 // Regular reinforcements for a player holding `regs` regions.
 int16_t REINFORCEMENTS_FOR(int16_t regs, int16_t num_players);
+// The round-end step of the megapower designation, given the player that
+// qualifies now (0 for none).
+void AGE_MEGAPOWER(int16_t qualifying);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/pstring.h"
+#include "platform/system.h"
 
 constexpr int16_t ABS_MAX_REG = 52;
 constexpr int16_t ABS_MAX_CONT = 12;
@@ -32,6 +33,7 @@ using ARRAY_1 = std::array<T, N + 1>;
 struct REG_REC {
     int16_t ARMIES = 0;
     int16_t PLAYER = 0;
+    bool operator==(const REG_REC&) const = default;
 };
 
 struct PLAYER_REC {
@@ -42,6 +44,7 @@ struct PLAYER_REC {
     uint8_t CURRENT_ENEMY = 0;
     int16_t REVENGE_MODE = 0;
     ARRAY_1<uint8_t, 4> CARD_ARRAY{};
+    bool operator==(const PLAYER_REC&) const = default;
 };
 
 using REG_REC_ARRAY = ARRAY_1<REG_REC, ABS_MAX_REG>;
@@ -74,6 +77,7 @@ struct GAME_DATA_REC {
     int16_t HUMAN_PLAYER = 0;
     int16_t PREV_HUMAN = 0;
     std::array<uint8_t, 16> SPARE{};
+    bool operator==(const GAME_DATA_REC&) const = default;
 };
 
 struct HISTORY_REC {
@@ -84,6 +88,7 @@ struct HISTORY_REC {
     int16_t DEFENDER = 0;
     int16_t DEFEND_REG = 0;
     uint8_t SUCCESS = 0;
+    bool operator==(const HISTORY_REC&) const = default;
 };
 // Indexes 0..20: entry 0 is the ring's header (its TURN_NUM is the newest entry).
 using GAME_HISTORY_ARRAY = std::array<HISTORY_REC, HISTORY_SIZE + 1>;
@@ -103,6 +108,9 @@ extern CONT_NAME_ARRAY CONT_NAMES;
 extern CONT_BYTE_ARRAY CONT_VALUE;
 extern CONT_BYTE_ARRAY CONT_SIZES;
 extern PSTRING<12> WORLD_FILE_NAME;
+
+// The exit handler that was installed before the program's own.
+extern EXIT_PROC EXIT_SAVE;
 
 // --- The game
 extern GAME_DATA_REC GAME;
@@ -144,7 +152,9 @@ void INSTALL_BUILT_IN_WORLD();
 
 // Checks the invariants between REGIONS and PLAYERS (counts and sums per player,
 // owned exactly when armed, at most 999 armies). Debug and sanitizer builds call
-// it after every change of a region; a failure ends the program with a message.
+// it after every change of a region; a failure names `where` and what broke on
+// stderr and ends the program with run-time error INVARIANT_ERROR.
+constexpr int16_t INVARIANT_ERROR = 201;
 void CHECK_GAME_INVARIANTS(const char* where);
 #ifdef VELMORIA_CHECK_INVARIANTS
 #define VERIFY_GAME_INVARIANTS(where) CHECK_GAME_INVARIANTS(where)

@@ -23,11 +23,17 @@ struct MAP_DEFINITION_RECORD {
     CONT_NAME_ARRAY M_CONT_NAMES{};
     CONT_BYTE_ARRAY M_CONT_VALUE{};
     CONT_BYTE_ARRAY M_CONT_SIZES{};
+    bool operator==(const MAP_DEFINITION_RECORD&) const = default;
 };
 
 extern DOS_FILE WORLD_FILE;
 
+// Opens the world file for reading and writing, creating it empty when it does
+// not exist; 0, or the I/O error of the step that failed.
 int16_t OPEN_WORLD_FILE(const std::string& file_name);
+// Replaces the world tables by the world in the file. False, with the tables
+// unchanged, when the file cannot be read or holds a world the game cannot
+// play on. WORLD_FILE_NAME is the caller's to set.
 bool LOAD_WORLD_DETAILS(const std::string& filename);
 
 // Byte layout of the record, little-endian, field by field.
@@ -35,5 +41,8 @@ void ENCODE_WORLD_RECORD(const MAP_DEFINITION_RECORD& r, std::array<uint8_t, WOR
 void DECODE_WORLD_RECORD(const std::array<uint8_t, WORLD_RECORD_SIZE>& bytes, MAP_DEFINITION_RECORD& r);
 // The record of the world now in the tables.
 MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD();
-// True when the record keeps every property the game indexes by.
+// True when the record keeps every property the game indexes by: counts within
+// the tables, regions numbered continent by continent, continent sizes that
+// match and are not 0, links within the world and listed both ways, and edge
+// flags that agree with the links.
 bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& r);

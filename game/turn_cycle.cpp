@@ -1,0 +1,147 @@
+#include "game/turn_cycle.h"
+
+#include "ai/attack_decision.h"
+#include "ai/movement.h"
+#include "ai/reinforcement.h"
+#include "display/figures.h"
+#include "display/message_line.h"
+#include "game/cards.h"
+#include "game/program.h"
+#include "game/stats.h"
+#include "game/trace.h"
+#include "game/world_data.h"
+#include "interaction/region_entry.h"
+#include "interaction/turn_commands.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+
+void GAME_INIT() {
+    GAME_HISTORY = GAME_HISTORY_ARRAY{};
+    GAME.TURN = 1;
+    GAME.MEGAPOWER = 0;
+    GAME.MEGA_COUNT = 0;
+    // The loop advances the player before each turn, so a new game opens with
+    // player 2 and its first round is one player short.
+    CURR_PLAYER = 1;
+    INIT_STATS();
+}
+
+void MAIN_GAME_LOOP() {
+    QUIT = false;
+    TEXTBACKGROUND(0);
+    TEXTCOLOR(15);
+    while (!MAIN_GAME_PASS()) {
+    }
+    CLOSEGRAPH();
+}
+
+bool MAIN_GAME_PASS() {
+    KEY = ' ';
+    CURR_PLAYER = static_cast<int16_t>(CURR_PLAYER % GAME.NUM_PLAYERS + 1);
+    GAME_TURN(CURR_PLAYER);
+    TRACE_TURN(CURR_PLAYER);
+    CHECK_FOR_GENERAL_COMMAND();
+
+    // The last human region lost: the game plays on as a simulation.
+    // PREV_HUMAN keeps the eliminated player's view of the map.
+    if (GAME.HUMAN_PLAYER != 0 && PLAYERS[GAME.HUMAN_PLAYER].REGS == 0) {
+        GAME.SIMULATION_MODE = true;
+        GAME.HUMAN_PLAYER = 0;
+    }
+    if (GAME.SIMULATION_MODE) {
+        GOTOXY(1, 25);
+        WRITE("Turn : ");
+        WRITE_NUM(GAME.TURN, 5);
+        WRITE("   Current Megapower : ");
+        WRITE_NUM(GAME.MEGAPOWER, 2);
+    }
+    if (CURR_PLAYER == GAME.NUM_PLAYERS) {
+        TEMP_MEGAPOWER = CHECK_FOR_MEGAPOWER();
+        AGE_MEGAPOWER(TEMP_MEGAPOWER);
+        GAME.TURN = static_cast<int16_t>(GAME.TURN + 1);
+    }
+    // A quit is honoured only here, at the end of a whole pass.
+    if (!QUIT) DISPLAY_REGIONS();
+    if (QUIT) return true;
+    return CHECK_END_CONDITION();
+}
+
+void AGE_MEGAPOWER(int16_t qualifying) {
+    if (qualifying != 0 && qualifying == GAME.MEGAPOWER) {
+        GAME.MEGA_COUNT = MEGA_DURATION;
+    } else if (GAME.MEGA_COUNT == 0) {
+        // Also when nobody qualifies: the next designation then waits five rounds.
+        GAME.MEGA_COUNT = MEGA_DURATION;
+        GAME.MEGAPOWER = qualifying;
+    } else {
+        GAME.MEGA_COUNT = static_cast<int16_t>(GAME.MEGA_COUNT - 1);
+    }
+}
+
+int16_t REINFORCEMENTS_FOR(int16_t regs, int16_t num_players) {
+    int j;
+    if (num_players < 6) {
+        j = regs / 3;
+        if (j < 3) j = 3;
+    } else {
+        j = (regs * 10) / 25;
+        if (j < 2) j = 2;
+    }
+    if (j > 10) j = 10;
+    return static_cast<int16_t>(j);
+}
+
+void GAME_TURN(int16_t PLAYR) {
+    if (PLAYERS[PLAYR].REGS <= 0) return;
+    STATS();
+
+    const int16_t bonus = ARMY_CONT_ALLOCATION(PLAYR);
+    if (bonus > 0) ALLOCATE_PLAYER_ARMYS(PLAYR, bonus);
+
+    if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE) {
+        CARD_GIVEN = false;
+        PROCESS_TURN_COMMAND();
+    } else {
+        ATTACK_DECISION(PLAYR);
+        TRADE_CARDS(PLAYR, false);
+    }
+
+    // A player that attacked, won or lost, gets no regular reinforcements.
+    if (PLAYER_ATTACK) {
+        PLAYER_ATTACK = false;
+    } else {
+        const int16_t reinforcements = REINFORCEMENTS_FOR(PLAYERS[PLAYR].REGS, GAME.NUM_PLAYERS);
+        if (!QUIT) {
+            ALLOCATE_PLAYER_ARMYS(PLAYR, reinforcements);
+            DELAY(static_cast<uint16_t>(DEL_FACTOR));
+        }
+    }
+
+    if ((KEY == 'M' || KEY == 'm') && PLAYR == GAME.HUMAN_PLAYER) {
+        MANUAL_MOVE_ARMIES();
+    } else if (PLAYR != GAME.HUMAN_PLAYER || KEY == ' ') {
+        MOVE_ARMIES(PLAYR);
+    }
+    // Any other key ends the human's turn without a move.
+}
+
+bool CHECK_END_CONDITION() {
+    int16_t winner = 0;
+    for (int16_t i = 1; i <= GAME.NUM_PLAYERS; ++i)
+        if (PLAYERS[i].REGS >= GAME.END_CONDITION) winner = (winner == 0) ? i : -1;
+    // Two players over the mark at once do not end the game.
+    if (winner <= 0) return false;
+
+    CLEAR_LINE(25);
+    GOTOXY(1, 25);
+    WRITE("Player ");
+    WRITE_NUM(winner);
+    WRITE(" has conquered ");
+    WRITE_NUM(PLAYERS[winner].REGS);
+    WRITE(" regions in ");
+    WRITE_NUM(GAME.TURN);
+    WRITE(" turns. Press [SPACE] to exit");
+    while (READKEY() != ' ') {
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "game/world_file.h"
+
+#include "game/records_io.h"
+
+DOS_FILE WORLD_FILE;
+
+int16_t OPEN_WORLD_FILE(const std::string& file_name) {
+    ASSIGN(WORLD_FILE, file_name);
+    RESET(WORLD_FILE, WORLD_RECORD_SIZE);
+    int16_t error = IORESULT();
+    // A missing world is created empty; its record then fails to read.
+    if (error == IO_FILE_NOT_FOUND) {
+        REWRITE(WORLD_FILE, WORLD_RECORD_SIZE);
+        error = IORESULT();
+    }
+    if (error != 0) return error;
+    SEEK(WORLD_FILE, 0);
+    return IORESULT();
+}
+
+bool LOAD_WORLD_DETAILS(const std::string& filename) {
+    if (OPEN_WORLD_FILE(filename) != 0) return false;
+    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+    READ_RECORD(WORLD_FILE, bytes.data());
+    // The read's error is taken first so that the close still happens: a
+    // pending error would skip it and leave the file open.
+    const int16_t read_error = IORESULT();
+    CLOSE(WORLD_FILE);
+    const int16_t close_error = IORESULT();
+    if (read_error != 0 || close_error != 0) return false;
+
+    MAP_DEFINITION_RECORD world;
+    DECODE_WORLD_RECORD(bytes, world);
+    if (!WORLD_RECORD_VALID(world)) return false;
+
+    WORLD_NAME = world.M_WORLD_NAME;
+    MAP_FILE_NAME = world.M_MAP_FILE_NAME;
+    MAX_CONT = world.M_MAX_CONT;
+    MAX_REG = world.M_MAX_REG;
+    POS = world.M_POS;
+    REG_CONTS = world.M_REG_CONTS;
+    NUM_LINKS = world.M_NUM_LINKS;
+    EDGE_CONT = world.M_EDGE_CONT;
+    LINKS = world.M_LINKS;
+    REG_NAMES = world.M_REG_NAMES;
+    CONT_NAMES = world.M_CONT_NAMES;
+    CONT_VALUE = world.M_CONT_VALUE;
+    CONT_SIZES = world.M_CONT_SIZES;
+    return true;
+}
+
+void ENCODE_WORLD_RECORD(const MAP_DEFINITION_RECORD& r, std::array<uint8_t, WORLD_RECORD_SIZE>& bytes) {
+    RECORD_WRITER w{bytes};
+    w.STRING(r.M_WORLD_NAME);
+    w.STRING(r.M_MAP_FILE_NAME);
+    w.INTEGER(r.M_MAX_CONT);
+    w.INTEGER(r.M_MAX_REG);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int k = 1; k <= 4; ++k) w.WORD(r.M_POS[reg][k]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_REG_CONTS[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_NUM_LINKS[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_EDGE_CONT[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int l = 1; l <= MAX_LINK; ++l) w.BYTE(r.M_LINKS[reg][l]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.STRING(r.M_REG_NAMES[reg]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.STRING(r.M_CONT_NAMES[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(r.M_CONT_VALUE[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(r.M_CONT_SIZES[c]);
+}
+
+void DECODE_WORLD_RECORD(const std::array<uint8_t, WORLD_RECORD_SIZE>& bytes, MAP_DEFINITION_RECORD& r) {
+    RECORD_READER rd{bytes};
+    rd.STRING(r.M_WORLD_NAME);
+    rd.STRING(r.M_MAP_FILE_NAME);
+    r.M_MAX_CONT = rd.INTEGER();
+    r.M_MAX_REG = rd.INTEGER();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int k = 1; k <= 4; ++k) r.M_POS[reg][k] = rd.WORD();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_REG_CONTS[reg] = rd.BYTE();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_NUM_LINKS[reg] = rd.BYTE();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_EDGE_CONT[reg] = rd.BYTE();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int l = 1; l <= MAX_LINK; ++l) r.M_LINKS[reg][l] = rd.BYTE();
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) rd.STRING(r.M_REG_NAMES[reg]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) rd.STRING(r.M_CONT_NAMES[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) r.M_CONT_VALUE[c] = rd.BYTE();
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) r.M_CONT_SIZES[c] = rd.BYTE();
+}
+
+MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD() {
+    MAP_DEFINITION_RECORD r;
+    r.M_WORLD_NAME = WORLD_NAME;
+    r.M_MAP_FILE_NAME = MAP_FILE_NAME;
+    r.M_MAX_CONT = MAX_CONT;
+    r.M_MAX_REG = MAX_REG;
+    r.M_POS = POS;
+    r.M_REG_CONTS = REG_CONTS;
+    r.M_NUM_LINKS = NUM_LINKS;
+    r.M_EDGE_CONT = EDGE_CONT;
+    r.M_LINKS = LINKS;
+    r.M_REG_NAMES = REG_NAMES;
+    r.M_CONT_NAMES = CONT_NAMES;
+    r.M_CONT_VALUE = CONT_VALUE;
+    r.M_CONT_SIZES = CONT_SIZES;
+    return r;
+}
+
+namespace {
+
+bool LISTS_LINK(const MAP_DEFINITION_RECORD& w, int from, int to) {
+    for (int l = 1; l <= w.M_NUM_LINKS[from]; ++l)
+        if (w.M_LINKS[from][l] == to) return true;
+    return false;
+}
+
+}  // namespace
+
+// Every part of the game indexes its tables by these numbers without looking,
+// so a world that breaks one of them is refused rather than played on.
+bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& w) {
+    const int regions = w.M_MAX_REG;
+    const int continents = w.M_MAX_CONT;
+    if (regions < 1 || regions > ABS_MAX_REG) return false;
+    if (continents < 1 || continents > ABS_MAX_CONT) return false;
+
+    ARRAY_1<int, ABS_MAX_CONT> members{};
+    for (int r = 1; r <= regions; ++r) {
+        const int cont = w.M_REG_CONTS[r];
+        if (cont < 1 || cont > continents) return false;
+        // The continent bonus count walks the regions once, continent by continent.
+        if (r > 1 && cont < w.M_REG_CONTS[r - 1]) return false;
+        ++members[cont];
+        if (w.M_NUM_LINKS[r] > MAX_LINK) return false;
+        for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l)
+            if (w.M_LINKS[r][l] < 1 || w.M_LINKS[r][l] > regions) return false;
+    }
+    for (int c = 1; c <= continents; ++c)
+        if (members[c] == 0 || w.M_CONT_SIZES[c] != members[c]) return false;
+
+    for (int r = 1; r <= regions; ++r) {
+        bool crosses = false;
+        for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l) {
+            const int other = w.M_LINKS[r][l];
+            if (!LISTS_LINK(w, other, r)) return false;
+            if (w.M_REG_CONTS[other] != w.M_REG_CONTS[r]) crosses = true;
+        }
+        if (w.M_EDGE_CONT[r] != (crosses ? 1 : 0)) return false;
+    }
+    return true;
+}
