@@ -157,6 +157,24 @@ protected:
         USING_MOUSE = false;
         for (int16_t r = 1; r <= MAX_REG; ++r) SET_REGION(r, static_cast<int16_t>((r - 1) % 3 + 1), 3);
     }
+    // The map screen of the game, drawn from the map picture the build made.
+    void ON_MAP_SCREEN() {
+        std::filesystem::copy_file(VELMORIA_RUN_DIR "/world90.map", "world90.map",
+                                   std::filesystem::copy_options::overwrite_existing);
+        REDRAW_MAP();
+    }
+    // Every region shows its own number (or, with `armies`, its army count).
+    static bool FIGURES_SHOW_REGION_NUMBERS() {
+        for (int16_t r = 1; r <= MAX_REG; ++r)
+            if (SAVE_AREA[r].VALUE != r) return false;
+        return true;
+    }
+    static bool FIGURES_SHOW_ARMIES() {
+        for (int16_t r = 1; r <= MAX_REG; ++r)
+            if (SAVE_AREA[r].VALUE != REGIONS[r].ARMIES) return false;
+        return true;
+    }
+
     void TearDown() override {
         SET_RANDOM_HOOK({});
         SET_BACKEND(nullptr);
