@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/scrnout.h"
 #include "display/map_screen.h"
 #include "display/pointer.h"
 #include "game/program.h"
@@ -131,6 +132,7 @@ protected:
         MACHINE_RESET();
         SET_BACKEND(&typist);
         SET_RANDOM_HOOK({});
+        SCRNOUT_INIT();
         WORLD_DATA_INIT();
         GAME_HISTORY = GAME_HISTORY_ARRAY{};
         REGIONS = REG_REC_ARRAY{};
