@@ -113,3 +113,13 @@ TEST_F(LoadDialogueTest, TheLoadCommandRecomputesTheDangerLevels) {
     // Every region of the dealt map touches an enemy: all are on the front line.
     for (int16_t r = 1; r <= MAX_REG; ++r) EXPECT_EQ(REG_DANGER[r], FRONT_LINE) << r;
 }
+
+TEST_F(LoadDialogueTest, AFailedLoadFromTheActionLineEndsTheTurnAndTheGame) {
+    WRITE_BYTES("BROKEN.SAV", std::vector<uint8_t>(500, 1));
+    for (const char* keys : {"g", "broken\r", " "}) typist.ADD(keys);
+    PROCESS_TURN_COMMAND();
+    EXPECT_TRUE(typist.GROUPS.empty());
+    EXPECT_TRUE(QUIT);
+    EXPECT_TRUE(LINE_SHOWN("Load failed. Press [space]"));
+    EXPECT_EQ(GAME.NUM_PLAYERS, 3);
+}
