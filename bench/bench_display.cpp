@@ -85,3 +85,15 @@ void BM_DIRECT_WRITE_ONE_REGION(benchmark::State& state) {
 BENCHMARK(BM_DIRECT_WRITE_ONE_REGION)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A refresh in which nothing changed: every region keeps its colour and figure.
+void BM_COLOUR_MAP_REGIONS_UNCHANGED(benchmark::State& state) {
+    TEN_PLAYER_GAME();
+    REDRAW_MAP();
+    for (auto _ : state) COLOUR_MAP_REGIONS();
+}
+BENCHMARK(BM_COLOUR_MAP_REGIONS_UNCHANGED);
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "display/map_screen.h"
 
+#include <bit>
+
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/mouse.h"
@@ -157,16 +159,30 @@ void COLOUR_REGION(int16_t r, uint16_t COLOUR) {
     }
 }
 
+static uint16_t REQUIRED_COLOUR(int16_t r) {
+    return DISPLAY_REGION_DETAILS(r) ? OWNER_COLOUR(REGIONS[r].PLAYER) : HIDDEN_COLOUR;
+}
+
 void COLOUR_MAP_REGIONS() {
     if (USING_MOUSE) HIDE_MOUSE();
+    // A refresh mostly finds a region or two to redraw, so a quick pass picks them
+    // out first. Drawing one region bears on no other region's colour or figure,
+    // so the regions drawn, and their order, are those of a check made one by one.
+    static_assert(ABS_MAX_REG < 64, "a bit for each region");
+    uint64_t due = 0;
     for (int16_t I = 1; I <= MAX_REG; ++I) {
-        const uint16_t REQUIRED_COLOUR =
-            DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(REGIONS[I].PLAYER) : HIDDEN_COLOUR;
-        if (REQUIRED_COLOUR != SAVE_AREA[I].REGION_COLOUR) {
+        const REGION_SAVE_REC& save = SAVE_AREA[I];
+        const bool stale = (REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES);
+        due |= uint64_t{stale} << I;
+    }
+    for (; due != 0; due &= due - 1) {
+        const int16_t I = static_cast<int16_t>(std::countr_zero(due));
+        const uint16_t COLOUR = REQUIRED_COLOUR(I);
+        if (COLOUR != SAVE_AREA[I].REGION_COLOUR) {
             // The saved background goes back first, so the fill covers no stale figure.
             REMOVE_MAP_FIGURE(I);
-            COLOUR_REGION(I, REQUIRED_COLOUR);
-            SAVE_AREA[I].REGION_COLOUR = REQUIRED_COLOUR;
+            COLOUR_REGION(I, COLOUR);
+            SAVE_AREA[I].REGION_COLOUR = COLOUR;
         }
         ADD_MAP_FIGURE(I);
     }

@@ -3,11 +3,17 @@
 // as text in MACHINE.GRAPHICS_TEXT.
 #include "platform/crt.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fonts.h"
 #include "platform/machine.h"
+#include "platform/pixel_rows.h"
 
 uint8_t TEXTATTR = 0x07;
 
@@ -18,20 +24,57 @@ uint8_t pending_scan = 0;
 
 uint8_t background() { return TEXTATTR >> 4; }
 
+// Each glyph of the cell font as the pixel masks of its rows, made once.
+static_assert(CELL_WIDTH == 8, "a cell row is one group of pixels");
+using CELL_MASKS = std::array<std::array<uint64_t, CELL_HEIGHT>, 256>;
+const CELL_MASKS cell_masks = [] {
+    CELL_MASKS masks{};
+    for (int c = 0; c < 256; ++c)
+        for (int y = 0; y < CELL_HEIGHT; ++y) masks[c][y] = ROW_MASKS[FONT_8X14[c][y]];
+    return masks;
+}();
+
+// A cell's colours as groups of pixels: the background, and what turns it into
+// the foreground where the glyph sets a pixel.
+struct CELL_COLOURS {
+    uint64_t BACKGROUND, TO_FOREGROUND;
+};
+
+CELL_COLOURS cell_colours(uint8_t attribute) {
+    const uint64_t background = (attribute >> 4) * EACH_PIXEL;
+    return {background, ((attribute & 0x0F) * EACH_PIXEL) ^ background};
+}
+
+// A cell drawn on the graphics screen and kept as text; the caller charges for it.
+void paint_cell(int column, int row, uint8_t c, uint8_t attribute, CELL_COLOURS colours) {
+    const std::array<uint64_t, CELL_HEIGHT>& masks = cell_masks[c];
+    uint8_t* p = MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
+#if defined(__SSE2__)
+    // Two rows at a time.
+    static_assert(CELL_HEIGHT % 2 == 0);
+    const __m128i background = _mm_set1_epi64x(static_cast<long long>(colours.BACKGROUND));
+    const __m128i to_foreground = _mm_set1_epi64x(static_cast<long long>(colours.TO_FOREGROUND));
+    for (int y = 0; y < CELL_HEIGHT; y += 2) {
+        const __m128i rows = _mm_xor_si128(
+            background, _mm_and_si128(to_foreground, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&masks[y]))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + y * SCREEN_WIDTH), rows);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + (y + 1) * SCREEN_WIDTH), _mm_unpackhi_epi64(rows, rows));
+    }
+#else
+    for (int y = 0; y < CELL_HEIGHT; ++y)
+        STORE_PIXELS(p + y * SCREEN_WIDTH, colours.BACKGROUND ^ (colours.TO_FOREGROUND & masks[y]));
+#endif
+    const int index = (row * TEXT_COLUMNS + column) * 2;
+    MACHINE.GRAPHICS_TEXT[index] = c;
+    MACHINE.GRAPHICS_TEXT[index + 1] = attribute;
+}
+
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
-    int index = (row * TEXT_COLUMNS + column) * 2;
     if (MACHINE.GRAPHICS_ON) {
-        uint8_t fg = attribute & 0x0F, bg = attribute >> 4;
-        uint8_t* top = MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
-        for (int y = 0; y < CELL_HEIGHT; ++y) {
-            uint8_t bits = FONT_8X14[c][y];
-            uint8_t* p = top + y * SCREEN_WIDTH;
-            for (int x = 0; x < CELL_WIDTH; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
-        }
-        MACHINE.GRAPHICS_TEXT[index] = c;
-        MACHINE.GRAPHICS_TEXT[index + 1] = attribute;
+        paint_cell(column, row, c, attribute, cell_colours(attribute));
         MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
     } else {
+        const int index = (row * TEXT_COLUMNS + column) * 2;
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
         memory[index] = c;
         memory[index + 1] = attribute;
@@ -68,6 +111,18 @@ void line_feed() {
     else ++MACHINE.CURSOR_Y;
 }
 
+// The cursor wraps at once after the last column, so writing the last cell
+// of the screen scrolls it: the screen kit writes that cell directly.
+void advance_cursor() {
+    if (++MACHINE.CURSOR_X >= TEXT_COLUMNS) {
+        MACHINE.CURSOR_X = 0;
+        line_feed();
+    }
+}
+
+// The characters the console acts on instead of drawing them.
+bool is_control(uint8_t c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+
 void put(uint8_t c) {
     switch (c) {
         case 7: return;  // the bell: no speaker beep on the console route
@@ -79,11 +134,24 @@ void put(uint8_t c) {
         default: break;
     }
     draw_cell(MACHINE.CURSOR_X, MACHINE.CURSOR_Y, c, TEXTATTR);
-    // The cursor wraps at once after the last column, so writing the last cell
-    // of the screen scrolls it: the screen kit writes that cell directly.
-    if (++MACHINE.CURSOR_X >= TEXT_COLUMNS) {
-        MACHINE.CURSOR_X = 0;
-        line_feed();
+    advance_cursor();
+}
+
+// put() for every character of a text on the graphics screen, where most text
+// goes during a game: the colours are the same for the whole text.
+void put_on_graphics(std::string_view text) {
+    const uint8_t attribute = TEXTATTR;
+    const CELL_COLOURS colours = cell_colours(attribute);
+    for (char ch : text) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if (is_control(c)) {
+            put(c);
+            continue;
+        }
+        paint_cell(MACHINE.CURSOR_X, MACHINE.CURSOR_Y, c, attribute, colours);
+        MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+        MACHINE_CHANGED();
+        advance_cursor();
     }
 }
 
@@ -133,6 +201,10 @@ void TEXTMODE(int16_t mode) {
 }
 
 void WRITE(std::string_view text) {
+    if (MACHINE.GRAPHICS_ON) {
+        put_on_graphics(text);
+        return;
+    }
     for (char c : text) put(static_cast<uint8_t>(c));
 }
 

@@ -2,12 +2,18 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fonts.h"
 #include "platform/machine.h"
+#include "platform/pixel_rows.h"
 #include "platform/stroke_fonts.h"
 
 const BGI_DRIVER EGAVGA_DRIVER = {"EGAVGA", EGA};
@@ -77,8 +83,27 @@ uint64_t draw_line(int x1, int y1, int x2, int y2, uint8_t colour) {
 
 // Marks of the pixels the current flood fill has painted: a pixel may already
 // have the fill colour, so the colour cannot tell what is done.
-std::vector<uint16_t> fill_marks(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
-uint16_t fill_generation = 0;
+std::vector<uint8_t> fill_marks(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+uint8_t fill_generation = 0;
+
+// The pixels from x on, `count` of them (1..16, all in one row), that the fill
+// cannot enter: of the border colour or painted already. Bit k stands for x + k.
+uint32_t closed_pixels(const uint8_t* fb_row, const uint8_t* marks_row, int x, int count, uint8_t border,
+                       uint8_t mark) {
+#if defined(__SSE2__)
+    if (x + 16 <= SCREEN_WIDTH) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fb_row + x));
+        const __m128i marked = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks_row + x));
+        const __m128i closed = _mm_or_si128(_mm_cmpeq_epi8(pixels, _mm_set1_epi8(static_cast<char>(border))),
+                                            _mm_cmpeq_epi8(marked, _mm_set1_epi8(static_cast<char>(mark))));
+        return static_cast<uint32_t>(_mm_movemask_epi8(closed)) & ((1u << count) - 1);
+    }
+#endif
+    uint32_t bits = 0;
+    for (int k = 0; k < count; ++k)
+        if (fb_row[x + k] == border || marks_row[x + k] == mark) bits |= 1u << k;
+    return bits;
+}
 
 struct SPAN_SEED {
     int16_t x, y;
@@ -91,6 +116,30 @@ int text_scale() { return std::max<int>(state.char_size, 1); }
 const STROKE_FONT* stroke_font() { return state.font == DEFAULTFONT ? nullptr : STROKE_FONT_NUMBERED(state.font); }
 
 int row_bytes(int width) { return (width + 7) / 8; }
+
+// The columns [first, last) of a box of `width` pixels at `left` that lie on the screen.
+struct COLUMN_SPAN {
+    int first, last;
+};
+COLUMN_SPAN columns_on_screen(int left, int width) {
+    return {std::max(0, -left), std::min(width, SCREEN_WIDTH - left)};
+}
+
+// A default-font glyph pixel by pixel, at any size and direction and clipped
+// to the screen: character `i` of a text of `length` at (x, y).
+void draw_glyph_pixelwise(const uint8_t* glyph, int x, int y, int i, int length, int scale) {
+    for (int gy = 0; gy < 8; ++gy) {
+        for (int gx = 0; gx < 8; ++gx) {
+            if (!(glyph[gy] & (0x80 >> gx))) continue;  // only the glyph's own pixels
+            // Vertical text reads upwards: the glyph turned a quarter left.
+            int px = state.direction == HORIZDIR ? x + (i * 8 + gx) * scale : x + gy * scale;
+            int py = state.direction == HORIZDIR ? y + gy * scale : y + ((length - i) * 8 - 1 - gx) * scale;
+            for (int by = 0; by < scale; ++by)
+                for (int bx = 0; bx < scale; ++bx)
+                    if (on_screen(px + bx, py + by)) pixel(px + bx, py + by) = state.colour;
+        }
+    }
+}
 
 }  // namespace
 
@@ -230,13 +279,14 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
         std::fill(fill_marks.begin(), fill_marks.end(), 0);
         fill_generation = 1;
     }
-    const uint16_t mark = fill_generation;
+    const uint8_t mark = fill_generation;
     uint8_t* fb = MACHINE.FRAMEBUFFER.data();
-    uint16_t* marks = fill_marks.data();
-    auto open = [&](int index) { return fb[index] != border && marks[index] != mark; };
+    uint8_t* marks = fill_marks.data();
+    auto closed = [&](int row, int x, int count) { return closed_pixels(fb + row, marks + row, x, count, border, mark); };
 
     // Scanline fill: paint the whole run through a seed, then seed every open run
-    // touching it in the rows above and below.
+    // touching it in the rows above and below. The runs are found sixteen pixels
+    // at a time, in the order a pixel-by-pixel scan would find them.
     static std::vector<SPAN_SEED> stack;
     stack.clear();
     stack.push_back({seed_x, seed_y});
@@ -245,25 +295,36 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
         SPAN_SEED s = stack.back();
         stack.pop_back();
         const int row = s.y * SCREEN_WIDTH;
-        if (!open(row + s.x)) continue;
-        int left = s.x, right = s.x;
-        while (left > 0 && open(row + left - 1)) --left;
-        while (right < SCREEN_WIDTH - 1 && open(row + right + 1)) ++right;
+        if (closed(row, s.x, 1)) continue;
+        int right = s.x;
+        for (int count; (count = std::min(16, SCREEN_WIDTH - 1 - right)) > 0; right += 16) {
+            const uint32_t stop = closed(row, right + 1, count) | (~0u << count);  // the screen's edge stops it too
+            if (stop != (~0u << 16)) {
+                right += std::countr_zero(stop);
+                break;
+            }
+        }
+        int left = s.x;
+        for (int count; (count = std::min(16, left)) > 0; left -= count) {
+            if (const uint32_t stop = closed(row, left - count, count)) {
+                left = left - count + std::bit_width(stop);
+                break;
+            }
+        }
         std::memset(fb + row + left, colour, static_cast<std::size_t>(right - left + 1));
-        std::fill(marks + row + left, marks + row + right + 1, mark);
+        std::memset(marks + row + left, mark, static_cast<std::size_t>(right - left + 1));
         ++spans;
         painted += static_cast<uint64_t>(right - left + 1);
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
             const int nrow = ny * SCREEN_WIDTH;
-            int x = left;
-            while (x <= right) {
-                if (!open(nrow + x)) {
-                    ++x;
-                    continue;
-                }
-                stack.push_back({static_cast<int16_t>(x), static_cast<int16_t>(ny)});
-                while (x <= right && open(nrow + x)) ++x;
+            uint32_t open_before = 0;  // the pixel before the part being looked at, when it is open
+            for (int x = left; x <= right; x += 16) {
+                const int count = std::min(16, right + 1 - x);
+                const uint32_t open = ~closed(nrow, x, count) & ((1u << count) - 1);
+                for (uint32_t starts = open & ~((open << 1) | open_before); starts != 0; starts &= starts - 1)
+                    stack.push_back({static_cast<int16_t>(x + std::countr_zero(starts)), static_cast<int16_t>(ny)});
+                open_before = (open >> (count - 1)) & 1;
             }
         }
     }
@@ -277,6 +338,100 @@ uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     return 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
 }
 
+namespace {
+
+// A saved image row holds each plane's bytes in turn; `planes` points at a group's
+// byte in the first plane, the other planes follow `bytes` apart.
+void pack_group(uint64_t group, uint8_t* planes, int bytes) {
+    for (int plane = 0; plane < 4; ++plane) planes[plane * bytes] = GATHER_PIXEL_BITS(group >> plane);
+}
+
+#if defined(__SSE2__)
+void store_two(uint8_t* p, int bits) {
+    const uint16_t two = static_cast<uint16_t>(bits);
+    std::memcpy(p, &two, sizeof two);
+}
+
+// Two groups at once. With the pixels of each group in reverse order, the top bit
+// of each byte, after a shift that brings a plane's bit there, is that plane's bit
+// for one pixel, and the byte mask collects them leftmost pixel first.
+void pack_two_groups(uint64_t first, uint64_t second, uint8_t* planes, int bytes) {
+    const __m128i v = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(second)),
+                                     static_cast<long long>(__builtin_bswap64(first)));
+    store_two(planes, _mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    store_two(planes + bytes, _mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+    store_two(planes + 2 * bytes, _mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+    store_two(planes + 3 * bytes, _mm_movemask_epi8(_mm_slli_epi16(v, 4)));
+}
+#endif
+
+// One image row from `pixels`, which holds 8 * bytes readable pixels of which the
+// first `width` belong to the box; the rest read as 0.
+void pack_row(const uint8_t* pixels, int width, int bytes, uint8_t* planes) {
+    const int last = bytes - 1;
+    const uint64_t last_inside = FIRST_PIXELS(width - 8 * last);
+    auto group = [&](int b) {
+        const uint64_t g = LOAD_PIXELS(pixels + 8 * b);
+        return b == last ? g & last_inside : g;
+    };
+    int b = 0;
+#if defined(__SSE2__)
+    for (; b + 1 < bytes; b += 2) pack_two_groups(group(b), group(b + 1), planes + b, bytes);
+#endif
+    for (; b < bytes; ++b) pack_group(group(b), planes + b, bytes);
+}
+
+// The image's group of eight pixels that starts at `planes` (see pack_group).
+uint64_t unpack_group(const uint8_t* planes, int bytes) {
+    return (ROW_MASKS[planes[0]] & EACH_PIXEL) | (ROW_MASKS[planes[bytes]] & (EACH_PIXEL << 1)) |
+           (ROW_MASKS[planes[2 * bytes]] & (EACH_PIXEL << 2)) | (ROW_MASKS[planes[3 * bytes]] & (EACH_PIXEL << 3));
+}
+
+// One group of pixels put onto the group beneath: each pixel's colour
+// combined with the pixel's own, as the put operation says.
+template <uint16_t OP>
+uint64_t combine(uint64_t screen, uint64_t image) {
+    if constexpr (OP == XORPUT) return screen ^ image;
+    else if constexpr (OP == ORPUT) return screen | image;
+    else if constexpr (OP == ANDPUT) return screen & image;
+    else if constexpr (OP == NOTPUT) return image ^ (0x0F * EACH_PIXEL);
+    else return image;
+}
+
+template <uint16_t OP>
+void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
+    const int bytes = row_bytes(width), last = bytes - 1;
+    const uint64_t last_inside = FIRST_PIXELS(width - 8 * last);
+    const COLUMN_SPAN cols = columns_on_screen(x0, width);
+    if (cols.first >= cols.last) return;
+    const bool whole_groups_on_screen = x0 >= 0 && x0 + 8 * bytes <= SCREEN_WIDTH;
+    for (int y = 0; y < height; ++y, p += 4 * bytes) {
+        const int dy = y0 + y;
+        if (dy < 0 || dy >= SCREEN_HEIGHT) continue;
+        uint8_t* row = MACHINE.FRAMEBUFFER.data() + dy * SCREEN_WIDTH;
+        if (whole_groups_on_screen) {
+            uint8_t* d = row + x0;
+            for (int b = 0; b < last; ++b, d += 8) STORE_PIXELS(d, combine<OP>(LOAD_PIXELS(d), unpack_group(p + b, bytes)));
+            // The pixels past the image's right edge keep their colours.
+            const uint64_t screen = LOAD_PIXELS(d);
+            const uint64_t put = combine<OP>(screen, unpack_group(p + last, bytes));
+            STORE_PIXELS(d, (put & last_inside) | (screen & ~last_inside));
+            continue;
+        }
+        // Only the pixels on the screen and inside the image change.
+        for (int b = cols.first / 8; b * 8 < cols.last; ++b) {
+            const int x = b * 8;
+            const uint64_t image = unpack_group(p + b, bytes);
+            for (int k = std::max(x, cols.first); k < std::min(x + 8, cols.last); ++k) {
+                uint8_t& d = row[x0 + k];
+                d = static_cast<uint8_t>(combine<OP>(d, (image >> (8 * (k - x))) & 0xFF));
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     if (!graphics_on()) return;
     int left = std::min(x1, x2), top = std::min(y1, y2);
@@ -288,15 +443,24 @@ void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     out[3] = static_cast<uint8_t>((height - 1) >> 8);
     uint8_t* p = out + 4;
     const int bytes = row_bytes(width);
-    for (int y = 0; y < height; ++y) {
-        std::memset(p, 0, static_cast<std::size_t>(4 * bytes));
-        for (int x = 0; x < width; ++x) {
-            int sx = left + x, sy = top + y;
-            uint8_t c = on_screen(sx, sy) ? pixel(sx, sy) : 0;  // off the screen reads as 0
-            for (int plane = 0; plane < 4; ++plane)
-                if (c & (1 << plane)) p[plane * bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    const COLUMN_SPAN cols = columns_on_screen(left, width);
+    const bool whole_groups_on_screen = left >= 0 && left + 8 * bytes <= SCREEN_WIDTH;
+    static std::vector<uint8_t> clipped;  // a row partly off the screen
+    for (int y = 0; y < height; ++y, p += 4 * bytes) {
+        const int sy = top + y;
+        if (sy < 0 || sy >= SCREEN_HEIGHT || cols.first >= cols.last) {
+            std::memset(p, 0, static_cast<std::size_t>(4 * bytes));  // off the screen reads as 0
+            continue;
         }
-        p += 4 * bytes;
+        const uint8_t* row = MACHINE.FRAMEBUFFER.data() + sy * SCREEN_WIDTH;
+        if (whole_groups_on_screen) {
+            pack_row(row + left, width, bytes, p);
+        } else {
+            clipped.assign(static_cast<std::size_t>(8 * bytes), 0);
+            std::memcpy(clipped.data() + cols.first, row + left + cols.first,
+                        static_cast<std::size_t>(cols.last - cols.first));
+            pack_row(clipped.data(), width, bytes, p);
+        }
     }
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
@@ -306,25 +470,12 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
     if (!graphics_on()) return;
     const uint8_t* in = static_cast<const uint8_t*>(bitmap);
     int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
-    const uint8_t* p = in + 4;
-    const int bytes = row_bytes(width);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int dx = x0 + x, dy = y0 + y;
-            if (!on_screen(dx, dy)) continue;
-            uint8_t c = 0;
-            for (int plane = 0; plane < 4; ++plane)
-                if (p[plane * bytes + x / 8] & (0x80 >> (x % 8))) c |= static_cast<uint8_t>(1 << plane);
-            uint8_t& d = pixel(dx, dy);
-            switch (op) {
-                case XORPUT: d ^= c; break;
-                case ORPUT: d |= c; break;
-                case ANDPUT: d &= c; break;
-                case NOTPUT: d = static_cast<uint8_t>(~c & 0x0F); break;
-                default: d = c; break;
-            }
-        }
-        p += 4 * bytes;
+    switch (op) {
+        case XORPUT: put_rows<XORPUT>(x0, y0, width, height, in + 4); break;
+        case ORPUT: put_rows<ORPUT>(x0, y0, width, height, in + 4); break;
+        case ANDPUT: put_rows<ANDPUT>(x0, y0, width, height, in + 4); break;
+        case NOTPUT: put_rows<NOTPUT>(x0, y0, width, height, in + 4); break;
+        default: put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
     }
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
@@ -377,19 +528,20 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     }
     const int scale = text_scale();
     const int length = static_cast<int>(text.size());
+    const bool by_rows = scale == 1 && state.direction == HORIZDIR && y >= 0 && y + 8 <= SCREEN_HEIGHT;
+    const uint64_t colour = state.colour * EACH_PIXEL;
     uint64_t cell_pixels = 0;
     for (int i = 0; i < length; ++i) {
         const uint8_t* glyph = FONT_8X8[static_cast<uint8_t>(text[i])];
-        for (int gy = 0; gy < 8; ++gy) {
-            for (int gx = 0; gx < 8; ++gx) {
-                if (!(glyph[gy] & (0x80 >> gx))) continue;  // only the glyph's own pixels
-                // Vertical text reads upwards: the glyph turned a quarter left.
-                int px = state.direction == HORIZDIR ? x + (i * 8 + gx) * scale : x + gy * scale;
-                int py = state.direction == HORIZDIR ? y + gy * scale : y + ((length - i) * 8 - 1 - gx) * scale;
-                for (int by = 0; by < scale; ++by)
-                    for (int bx = 0; bx < scale; ++bx)
-                        if (on_screen(px + bx, py + by)) pixel(px + bx, py + by) = state.colour;
+        const int left = x + i * 8;
+        if (by_rows && left >= 0 && left + 8 <= SCREEN_WIDTH) {
+            uint8_t* p = &pixel(left, y);
+            for (int gy = 0; gy < 8; ++gy, p += SCREEN_WIDTH) {
+                const uint64_t mask = ROW_MASKS[glyph[gy]];  // only the glyph's own pixels
+                STORE_PIXELS(p, (LOAD_PIXELS(p) & ~mask) | (colour & mask));
             }
+        } else {
+            draw_glyph_pixelwise(glyph, x, y, i, length, scale);
         }
         cell_pixels += static_cast<uint64_t>(64 * scale * scale);
     }

@@ -121,7 +121,12 @@ struct WORK_COST {
 };
 extern const std::array<WORK_COST, static_cast<std::size_t>(WORK::COUNT)> WORK_COSTS;
 void MACHINE_CHARGE_WORK(WORK kind, uint64_t units = 1);
-void MACHINE_CHANGED();  // something visible changed
+// Something visible changed. Every drawing operation ends with this, so it is
+// kept inline.
+inline void MACHINE_CHANGED() {
+    ++MACHINE.FRAME_SERIAL;
+    MACHINE.EMPTY_POLLS = 0;
+}
 
 // --- The backend: chosen once at start-up, never asked about by game code.
 class BACKEND {

@@ -1,0 +1,80 @@
+// The platform operations a computer turn makes most often on the map screen:
+// saving and restoring the box under a region's figure, the figure's text, the
+// status panel's console text on the graphics screen, and charging machine time.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+
+namespace {
+
+// The graphics screen full of every colour, as the map is.
+void BUSY_GRAPHICS_SCREEN() {
+    MACHINE_RESET();
+    int16_t driver = EGA, mode = EGAHI;
+    INITGRAPH(driver, mode, "");
+    std::mt19937 random(3);
+    for (uint8_t& p : MACHINE.FRAMEBUFFER) p = static_cast<uint8_t>(random() % 16);
+}
+
+// The box under a three-digit figure: 24 x 8 pixels of text and one more each way.
+constexpr int16_t BOX_X = 301, BOX_Y = 147, BOX_WIDTH = 25, BOX_HEIGHT = 9;
+
+void BM_GETIMAGE_FIGURE_BOX(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
+    for (auto _ : state) {
+        GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+        benchmark::DoNotOptimize(box.data());
+    }
+}
+BENCHMARK(BM_GETIMAGE_FIGURE_BOX);
+
+void BM_PUTIMAGE_FIGURE_BOX(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
+    GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+    for (auto _ : state) {
+        PUTIMAGE(BOX_X, BOX_Y, box.data(), NORMALPUT);
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_PUTIMAGE_FIGURE_BOX);
+
+void BM_OUTTEXTXY_FIGURE(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    for (auto _ : state) {
+        OUTTEXTXY(BOX_X, BOX_Y, "123");
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_OUTTEXTXY_FIGURE);
+
+// One player's status field: fifteen cells of console text on the graphics screen.
+void BM_CONSOLE_TEXT_ON_GRAPHICS(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    TEXTBACKGROUND(1);
+    TEXTCOLOR(11);
+    for (auto _ : state) {
+        GOTOXY(18, 23);
+        WRITE("r12 a 345 **iii");
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 15);
+}
+BENCHMARK(BM_CONSOLE_TEXT_ON_GRAPHICS);
+
+void BM_MACHINE_CHARGE_WORK(benchmark::State& state) {
+    MACHINE_RESET();
+    for (auto _ : state) {
+        MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, 225);
+        benchmark::DoNotOptimize(MACHINE.CLOCK_US);
+    }
+}
+BENCHMARK(BM_MACHINE_CHARGE_WORK);
+
+}  // namespace
