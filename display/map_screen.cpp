@@ -31,6 +31,13 @@ uint16_t OWNER_COLOUR(int16_t player) {
     return PLAYER_COLS[player];
 }
 
+// OWNER_COLOUR as a table, for the quick pass of a map refresh.
+static const ARRAY_1<uint16_t, ABS_MAX_PLAYER> OWNER_COLOURS = [] {
+    ARRAY_1<uint16_t, ABS_MAX_PLAYER> colours{};
+    for (int16_t p = 0; p <= ABS_MAX_PLAYER; ++p) colours[p] = OWNER_COLOUR(p);
+    return colours;
+}();
+
 void INIT_GRAPH_MODE(int16_t DRIVER, int16_t MODE) {
     // Console output takes the BIOS route from the first graphics start on; the
     // graphics library switches it as it enters the mode.
@@ -139,8 +146,11 @@ static bool HUMAN_OWNS(int16_t r) {
     return owner == GAME.HUMAN_PLAYER || owner == GAME.PREV_HUMAN;
 }
 
+// The easy levels show every region's owner and armies.
+static bool ALL_IN_SIGHT() { return GAME.LEVEL == 1 || GAME.LEVEL == 2; }
+
 bool DISPLAY_REGION_DETAILS(int16_t r) {
-    if (GAME.LEVEL == 1 || GAME.LEVEL == 2) return true;
+    if (ALL_IN_SIGHT()) return true;
     if (HUMAN_OWNS(r)) return true;
     // A front-line region is in sight of the human regions next to it.
     if (REG_DANGER[r] == FRONT_LINE) {
@@ -170,10 +180,19 @@ void COLOUR_MAP_REGIONS() {
     // so the regions drawn, and their order, are those of a check made one by one.
     static_assert(ABS_MAX_REG < 64, "a bit for each region");
     uint64_t due = 0;
-    for (int16_t I = 1; I <= MAX_REG; ++I) {
-        const REGION_SAVE_REC& save = SAVE_AREA[I];
-        const bool stale = (REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES);
-        due |= uint64_t{stale} << I;
+    if (ALL_IN_SIGHT()) {
+        for (int16_t I = 1; I <= MAX_REG; ++I) {
+            const REG_REC region = REGIONS[I];
+            const REGION_SAVE_REC& save = SAVE_AREA[I];
+            const uint16_t player = static_cast<uint16_t>(region.PLAYER);
+            const uint16_t colour = OWNER_COLOURS[player <= ABS_MAX_PLAYER ? player : 0];
+            due |= uint64_t{(colour != save.REGION_COLOUR) | (save.VALUE != region.ARMIES)} << I;
+        }
+    } else {
+        for (int16_t I = 1; I <= MAX_REG; ++I) {
+            const REGION_SAVE_REC& save = SAVE_AREA[I];
+            due |= uint64_t{(REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES)} << I;
+        }
     }
     for (; due != 0; due &= due - 1) {
         const int16_t I = static_cast<int16_t>(std::countr_zero(due));

@@ -398,10 +398,34 @@ uint64_t combine(uint64_t screen, uint64_t image) {
     else return image;
 }
 
+// A row of an image whose groups all lie on the screen; the pixels past the
+// image's right edge keep their colours.
+template <uint16_t OP>
+void put_row_on_screen(uint8_t* d, const uint8_t* planes, int bytes, uint64_t last_inside) {
+    const int last = bytes - 1;
+    for (int b = 0; b < last; ++b, d += 8) STORE_PIXELS(d, combine<OP>(LOAD_PIXELS(d), unpack_group(planes + b, bytes)));
+    const uint64_t screen = LOAD_PIXELS(d);
+    const uint64_t put = combine<OP>(screen, unpack_group(planes + last, bytes));
+    STORE_PIXELS(d, (put & last_inside) | (screen & ~last_inside));
+}
+
+// A row partly off the screen: only the pixels on the screen and inside the image change.
+template <uint16_t OP>
+[[gnu::noinline]] void put_row_clipped(uint8_t* row, int x0, const uint8_t* planes, int bytes, COLUMN_SPAN cols) {
+    for (int b = cols.first / 8; b * 8 < cols.last; ++b) {
+        const int x = b * 8;
+        const uint64_t image = unpack_group(planes + b, bytes);
+        for (int k = std::max(x, cols.first); k < std::min(x + 8, cols.last); ++k) {
+            uint8_t& d = row[x0 + k];
+            d = static_cast<uint8_t>(combine<OP>(d, (image >> (8 * (k - x))) & 0xFF));
+        }
+    }
+}
+
 template <uint16_t OP>
 void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
-    const int bytes = row_bytes(width), last = bytes - 1;
-    const uint64_t last_inside = FIRST_PIXELS(width - 8 * last);
+    const int bytes = row_bytes(width);
+    const uint64_t last_inside = FIRST_PIXELS(width - 8 * (bytes - 1));
     const COLUMN_SPAN cols = columns_on_screen(x0, width);
     if (cols.first >= cols.last) return;
     const bool whole_groups_on_screen = x0 >= 0 && x0 + 8 * bytes <= SCREEN_WIDTH;
@@ -409,24 +433,8 @@ void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
         const int dy = y0 + y;
         if (dy < 0 || dy >= SCREEN_HEIGHT) continue;
         uint8_t* row = MACHINE.FRAMEBUFFER.data() + dy * SCREEN_WIDTH;
-        if (whole_groups_on_screen) {
-            uint8_t* d = row + x0;
-            for (int b = 0; b < last; ++b, d += 8) STORE_PIXELS(d, combine<OP>(LOAD_PIXELS(d), unpack_group(p + b, bytes)));
-            // The pixels past the image's right edge keep their colours.
-            const uint64_t screen = LOAD_PIXELS(d);
-            const uint64_t put = combine<OP>(screen, unpack_group(p + last, bytes));
-            STORE_PIXELS(d, (put & last_inside) | (screen & ~last_inside));
-            continue;
-        }
-        // Only the pixels on the screen and inside the image change.
-        for (int b = cols.first / 8; b * 8 < cols.last; ++b) {
-            const int x = b * 8;
-            const uint64_t image = unpack_group(p + b, bytes);
-            for (int k = std::max(x, cols.first); k < std::min(x + 8, cols.last); ++k) {
-                uint8_t& d = row[x0 + k];
-                d = static_cast<uint8_t>(combine<OP>(d, (image >> (8 * (k - x))) & 0xFF));
-            }
-        }
+        if (whole_groups_on_screen) put_row_on_screen<OP>(row + x0, p, bytes, last_inside);
+        else put_row_clipped<OP>(row, x0, p, bytes, cols);
     }
 }
 
