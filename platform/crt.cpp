@@ -3,7 +3,9 @@
 // as text in MACHINE.GRAPHICS_TEXT.
 #include "platform/crt.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -45,10 +47,9 @@ CELL_COLOURS cell_colours(uint8_t attribute) {
     return {background, ((attribute & 0x0F) * EACH_PIXEL) ^ background};
 }
 
-// A cell drawn on the graphics screen and kept as text; the caller charges for it.
-void paint_cell(int column, int row, uint8_t c, uint8_t attribute, CELL_COLOURS colours) {
+// The rows of a cell on the graphics screen, from its top left pixel.
+void paint_rows(uint8_t* p, uint8_t c, CELL_COLOURS colours) {
     const std::array<uint64_t, CELL_HEIGHT>& masks = cell_masks[c];
-    uint8_t* p = MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
 #if defined(__SSE2__)
     // Two rows at a time.
     static_assert(CELL_HEIGHT % 2 == 0);
@@ -64,14 +65,20 @@ void paint_cell(int column, int row, uint8_t c, uint8_t attribute, CELL_COLOURS 
     for (int y = 0; y < CELL_HEIGHT; ++y)
         STORE_PIXELS(p + y * SCREEN_WIDTH, colours.BACKGROUND ^ (colours.TO_FOREGROUND & masks[y]));
 #endif
-    const int index = (row * TEXT_COLUMNS + column) * 2;
-    MACHINE.GRAPHICS_TEXT[index] = c;
-    MACHINE.GRAPHICS_TEXT[index + 1] = attribute;
 }
+
+uint8_t* cell_pixels(int column, int row) {
+    return MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
+}
+
+uint8_t* cell_text(int column, int row) { return MACHINE.GRAPHICS_TEXT.data() + (row * TEXT_COLUMNS + column) * 2; }
 
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
     if (MACHINE.GRAPHICS_ON) {
-        paint_cell(column, row, c, attribute, cell_colours(attribute));
+        paint_rows(cell_pixels(column, row), c, cell_colours(attribute));
+        uint8_t* text = cell_text(column, row);
+        text[0] = c;
+        text[1] = attribute;
         MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
     } else {
         const int index = (row * TEXT_COLUMNS + column) * 2;
@@ -138,20 +145,36 @@ void put(uint8_t c) {
 }
 
 // put() for every character of a text on the graphics screen, where most text
-// goes during a game: the colours are the same for the whole text.
+// goes during a game: the colours are the same for the whole text, and the cells
+// follow each other along a row up to a control character or the row's end.
 void put_on_graphics(std::string_view text) {
     const uint8_t attribute = TEXTATTR;
     const CELL_COLOURS colours = cell_colours(attribute);
-    for (char ch : text) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        if (is_control(c)) {
-            put(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (is_control(static_cast<uint8_t>(text[i]))) {
+            put(static_cast<uint8_t>(text[i++]));
             continue;
         }
-        paint_cell(MACHINE.CURSOR_X, MACHINE.CURSOR_Y, c, attribute, colours);
-        MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
-        MACHINE_CHANGED();
-        advance_cursor();
+        int column = MACHINE.CURSOR_X;
+        uint8_t* pixels = cell_pixels(column, MACHINE.CURSOR_Y);
+        uint8_t* cell = cell_text(column, MACHINE.CURSOR_Y);
+        for (; i < text.size(); ++i, pixels += CELL_WIDTH, cell += 2) {
+            const uint8_t c = static_cast<uint8_t>(text[i]);
+            if (is_control(c)) break;
+            paint_rows(pixels, c, colours);
+            cell[0] = c;
+            cell[1] = attribute;
+            MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+            MACHINE_CHANGED();
+            if (++column >= TEXT_COLUMNS) {
+                MACHINE.CURSOR_X = 0;
+                line_feed();
+                ++i;
+                break;
+            }
+            MACHINE.CURSOR_X = static_cast<uint8_t>(column);
+        }
     }
 }
 
@@ -211,9 +234,13 @@ void WRITE(std::string_view text) {
 void WRITE(char c) { put(static_cast<uint8_t>(c)); }
 
 void WRITE_NUM(int32_t value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
-    WRITE(digits);
+    static constexpr std::string_view spaces = "                ";
+    char digits[11];  // "-2147483648"
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int count = static_cast<int>(end - digits);
+    for (int pad = width - count; pad > 0; pad -= static_cast<int>(spaces.size()))
+        WRITE(spaces.substr(0, static_cast<std::size_t>(std::min<int>(pad, static_cast<int>(spaces.size())))));
+    WRITE(std::string_view(digits, static_cast<std::size_t>(count)));
 }
 
 void WRITELN(std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -440,11 +441,12 @@ void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
 
 }  // namespace
 
-void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
-    if (!graphics_on()) return;
+namespace {
+
+// GETIMAGE's reading of the screen, without the charge.
+void read_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* out) {
     int left = std::min(x1, x2), top = std::min(y1, y2);
     int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
-    uint8_t* out = static_cast<uint8_t*>(bitmap);
     out[0] = static_cast<uint8_t>((width - 1) & 0xFF);
     out[1] = static_cast<uint8_t>((width - 1) >> 8);
     out[2] = static_cast<uint8_t>((height - 1) & 0xFF);
@@ -470,8 +472,33 @@ void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
             pack_row(clipped.data(), width, bytes, p);
         }
     }
+}
+
+void charge_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
+}
+
+}  // namespace
+
+void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
+    if (!graphics_on()) return;
+    read_image(x1, y1, x2, y2, static_cast<uint8_t*>(bitmap));
+    charge_image(x1, y1, x2, y2);
+}
+
+void GETIMAGE_PUT_BACK(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
+    if (!graphics_on()) return;
+#if defined(VELMORIA_CHECK_INVARIANTS)
+    std::vector<uint8_t> read(IMAGESIZE(x1, y1, x2, y2));
+    read_image(x1, y1, x2, y2, read.data());
+    if (std::memcmp(read.data(), bitmap, read.size()) != 0) {
+        std::fputs("velmoria: GETIMAGE_PUT_BACK on a box that does not hold its image\n", stderr);
+        std::abort();
+    }
+#endif
+    charge_image(x1, y1, x2, y2);
 }
 
 void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {

@@ -53,7 +53,6 @@ static_assert(rows_in_order(), "the cost table is indexed by WORK");
 const std::array<WORK_COST, static_cast<std::size_t>(WORK::COUNT)> WORK_COSTS = COST_TABLE;
 
 namespace {
-// Each cost split at the microsecond.
 using COST_PARTS = std::array<uint32_t, static_cast<std::size_t>(WORK::COUNT)>;
 constexpr COST_PARTS split_costs(bool whole) {
     COST_PARTS parts{};
@@ -61,9 +60,10 @@ constexpr COST_PARTS split_costs(bool whole) {
         parts[i] = whole ? COST_TABLE[i].NANOSECONDS / 1000 : COST_TABLE[i].NANOSECONDS % 1000;
     return parts;
 }
-constexpr COST_PARTS WHOLE_MICROSECONDS = split_costs(true);
-constexpr COST_PARTS PART_NANOSECONDS = split_costs(false);
 }  // namespace
+
+const COST_PARTS machine_detail::WHOLE_MICROSECONDS = split_costs(true);
+const COST_PARTS machine_detail::PART_NANOSECONDS = split_costs(false);
 
 namespace {
 
@@ -81,7 +81,14 @@ public:
 };
 
 NULL_BACKEND null_backend;
-BACKEND* backend = &null_backend;
+
+}  // namespace
+
+BACKEND* machine_detail::ACTIVE_BACKEND = &null_backend;
+
+namespace {
+
+BACKEND*& backend = machine_detail::ACTIVE_BACKEND;
 
 // What the display last showed of the text memory: the screen kit writes the
 // memory directly, and such a write must reach the display like any output.
@@ -180,18 +187,10 @@ void MACHINE_CHARGE(uint64_t microseconds) {
     backend->CLOCK_ADVANCED();
 }
 
-void MACHINE_CHARGE_WORK(WORK kind, uint64_t units) {
-    const std::size_t k = static_cast<std::size_t>(kind);
-    if (PART_NANOSECONDS[k] == 0 && MACHINE.CLOCK_NS < 1000) {
-        // Whole microseconds leave the part of a microsecond as it is. Drawing
-        // charges these most, and this way the clock is not held up by a division
-        // for each character or image.
-        MACHINE.CLOCK_US += units * WHOLE_MICROSECONDS[k];
-    } else {
-        uint64_t ns = MACHINE.CLOCK_NS + units * WORK_COSTS[k].NANOSECONDS;
-        MACHINE.CLOCK_US += ns / 1000;
-        MACHINE.CLOCK_NS = static_cast<uint32_t>(ns % 1000);
-    }
+void machine_detail::CHARGE_WITH_PART(WORK kind, uint64_t units) {
+    uint64_t ns = MACHINE.CLOCK_NS + units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
+    MACHINE.CLOCK_US += ns / 1000;
+    MACHINE.CLOCK_NS = static_cast<uint32_t>(ns % 1000);
     backend->CLOCK_ADVANCED();
 }
 

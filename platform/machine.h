@@ -120,12 +120,12 @@ struct WORK_COST {
     uint32_t NANOSECONDS;  // per unit of work
 };
 extern const std::array<WORK_COST, static_cast<std::size_t>(WORK::COUNT)> WORK_COSTS;
-void MACHINE_CHARGE_WORK(WORK kind, uint64_t units = 1);
+inline void MACHINE_CHARGE_WORK(WORK kind, uint64_t units = 1);  // defined below
 // Something visible changed. Every drawing operation ends with this, so it is
-// kept inline.
+// kept inline, and the count of empty polls is written only when it has to change.
 inline void MACHINE_CHANGED() {
     ++MACHINE.FRAME_SERIAL;
-    MACHINE.EMPTY_POLLS = 0;
+    if (MACHINE.EMPTY_POLLS != 0) MACHINE.EMPTY_POLLS = 0;
 }
 
 // --- The backend: chosen once at start-up, never asked about by game code.
@@ -152,6 +152,28 @@ public:
 // it brings no input and lets time pass instantly.
 void SET_BACKEND(BACKEND* backend);
 BACKEND& CURRENT_BACKEND();
+
+// What the inline charge needs of the machine: each cost split at the microsecond,
+// the charge that carries a part of a microsecond, and the installed backend.
+namespace machine_detail {
+extern const std::array<uint32_t, static_cast<std::size_t>(WORK::COUNT)> WHOLE_MICROSECONDS;
+extern const std::array<uint32_t, static_cast<std::size_t>(WORK::COUNT)> PART_NANOSECONDS;
+extern BACKEND* ACTIVE_BACKEND;
+void CHARGE_WITH_PART(WORK kind, uint64_t units);
+}  // namespace machine_detail
+
+// Drawing charges for every character and every image, so the charge is inline.
+// Whole microseconds leave the part of a microsecond as it is, and then the clock
+// is not held up by a division.
+inline void MACHINE_CHARGE_WORK(WORK kind, uint64_t units) {
+    const std::size_t k = static_cast<std::size_t>(kind);
+    if (machine_detail::PART_NANOSECONDS[k] == 0 && MACHINE.CLOCK_NS < 1000) {
+        MACHINE.CLOCK_US += units * machine_detail::WHOLE_MICROSECONDS[k];
+        machine_detail::ACTIVE_BACKEND->CLOCK_ADVANCED();
+    } else {
+        machine_detail::CHARGE_WITH_PART(kind, units);
+    }
+}
 
 // Input read points used by the console and the mouse driver.
 // A poll pumps once; when the backend brought nothing it counts an empty poll and
