@@ -423,19 +423,38 @@ template <uint16_t OP>
     }
 }
 
+// The rows of an image that lies wholly on the screen across. BYTES, when not 0,
+// is the bytes per plane row known in advance: the small images of the map's
+// figures then go row by row without a loop over their few groups.
+template <uint16_t OP, int BYTES>
+void put_rows_on_screen(int x0, int y0, int height, const uint8_t* p, int bytes, uint64_t last_inside) {
+    if constexpr (BYTES != 0) bytes = BYTES;
+    const int first = std::max(0, -y0), last = std::min(height, SCREEN_HEIGHT - y0);  // rows on the screen
+    if (first >= last) return;
+    uint8_t* d = MACHINE.FRAMEBUFFER.data() + (y0 + first) * SCREEN_WIDTH + x0;
+    p += first * 4 * bytes;
+    for (int y = first; y < last; ++y, p += 4 * bytes, d += SCREEN_WIDTH) put_row_on_screen<OP>(d, p, bytes, last_inside);
+}
+
 template <uint16_t OP>
 void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
     const int bytes = row_bytes(width);
     const uint64_t last_inside = FIRST_PIXELS(width - 8 * (bytes - 1));
     const COLUMN_SPAN cols = columns_on_screen(x0, width);
     if (cols.first >= cols.last) return;
-    const bool whole_groups_on_screen = x0 >= 0 && x0 + 8 * bytes <= SCREEN_WIDTH;
+    if (x0 >= 0 && x0 + 8 * bytes <= SCREEN_WIDTH) {
+        switch (bytes) {
+            case 1: put_rows_on_screen<OP, 1>(x0, y0, height, p, bytes, last_inside); return;
+            case 2: put_rows_on_screen<OP, 2>(x0, y0, height, p, bytes, last_inside); return;
+            case 3: put_rows_on_screen<OP, 3>(x0, y0, height, p, bytes, last_inside); return;
+            case 4: put_rows_on_screen<OP, 4>(x0, y0, height, p, bytes, last_inside); return;
+            default: put_rows_on_screen<OP, 0>(x0, y0, height, p, bytes, last_inside); return;
+        }
+    }
     for (int y = 0; y < height; ++y, p += 4 * bytes) {
         const int dy = y0 + y;
         if (dy < 0 || dy >= SCREEN_HEIGHT) continue;
-        uint8_t* row = MACHINE.FRAMEBUFFER.data() + dy * SCREEN_WIDTH;
-        if (whole_groups_on_screen) put_row_on_screen<OP>(row + x0, p, bytes, last_inside);
-        else put_row_clipped<OP>(row, x0, p, bytes, cols);
+        put_row_clipped<OP>(MACHINE.FRAMEBUFFER.data() + dy * SCREEN_WIDTH, x0, p, bytes, cols);
     }
 }
 
