@@ -181,17 +181,19 @@ void COLOUR_MAP_REGIONS() {
     static_assert(ABS_MAX_REG < 64, "a bit for each region");
     uint64_t due = 0;
     if (ALL_IN_SIGHT()) {
-        for (int16_t I = 1; I <= MAX_REG; ++I) {
-            const REG_REC region = REGIONS[I];
-            const REGION_SAVE_REC& save = SAVE_AREA[I];
-            const uint16_t player = static_cast<uint16_t>(region.PLAYER);
+        const REG_REC* region = &REGIONS[1];
+        const REGION_SAVE_REC* save = &SAVE_AREA[1];
+        for (int I = 1; I <= MAX_REG; ++I, ++region, ++save) {
+            const uint16_t player = static_cast<uint16_t>(region->PLAYER);
             const uint16_t colour = OWNER_COLOURS[player <= ABS_MAX_PLAYER ? player : 0];
-            due |= uint64_t{(colour != save.REGION_COLOUR) | (save.VALUE != region.ARMIES)} << I;
+            const bool stale = (colour != save->REGION_COLOUR) | (save->VALUE != region->ARMIES);
+            due |= uint64_t{stale} << I;
         }
     } else {
         for (int16_t I = 1; I <= MAX_REG; ++I) {
             const REGION_SAVE_REC& save = SAVE_AREA[I];
-            due |= uint64_t{(REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES)} << I;
+            const bool stale = (REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES);
+            due |= uint64_t{stale} << I;
         }
     }
     for (; due != 0; due &= due - 1) {
