@@ -1,5 +1,7 @@
 #include "display/figures.h"
 
+#include <charconv>
+
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "display/mouse.h"
@@ -9,6 +11,13 @@
 
 // The figure text between the steps of one drawing.
 static std::string S;
+
+// S := the number in figures (std::to_string's way of filling its string first
+// costs more than the rest of a figure that keeps its box).
+static void SET_FIGURE(int16_t value) {
+    char digits[8];
+    S.assign(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
 
 //                                                  -   1   2   3   4   5   6   7   8   9  10
 const ARRAY_1<int16_t, ABS_MAX_PLAYER> X_POS  = {0,  2, 18, 34, 50, 66,  2, 18, 34, 50, 66};
@@ -66,7 +75,7 @@ void ADD_MAP_FIGURE(int16_t r) {
     // No armies goes with no owner. VALUE 0 means "no figure drawn", so a "0" drawn
     // here could never be taken off again: such a region shows no figure.
     if (armies == 0) return;
-    S = std::to_string(armies);
+    SET_FIGURE(armies);
     DRAW_FIGURE(r, armies, shown ? &box : nullptr);
 }
 
@@ -80,7 +89,7 @@ void SHOW_REGION(int16_t I) {
     if (SAVE_AREA[I].VALUE == I) return;
     REMOVE_POINTER(static_cast<int16_t>(SAVE_AREA[I].X), static_cast<int16_t>(SAVE_AREA[I].Y));
     REMOVE_MAP_FIGURE(I);
-    S = std::to_string(I);
+    SET_FIGURE(I);
     DRAW_FIGURE(I, I);
     REPLACE_POINTER();
 }
