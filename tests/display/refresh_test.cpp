@@ -1,0 +1,133 @@
+// A map refresh draws what a check of every region in turn draws: the same
+// regions refilled, the same figures taken off and put on, in the same order,
+// with the same machine time charged. The check is written out here region by
+// region, each figure's box read from the screen as it is drawn.
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/figures.h"
+#include "display_fixture.h"
+#include "platform/graph.h"
+
+namespace {
+
+void REFERENCE_ADD_MAP_FIGURE(int16_t r) {
+    REGION_SAVE_REC& save = SAVE_AREA[r];
+    const int16_t armies = REGIONS[r].ARMIES;
+    if (save.VALUE == armies) return;
+    REMOVE_MAP_FIGURE(r);
+    if (armies == 0) return;
+    const std::string text = std::to_string(armies);
+    const int16_t width = static_cast<int16_t>(TEXTWIDTH(text)), height = static_cast<int16_t>(TEXTHEIGHT(text));
+    const int16_t x = static_cast<int16_t>(POS[r][1] - width / 2), y = static_cast<int16_t>(POS[r][2] - height / 2);
+    save.X = static_cast<uint16_t>(x);
+    save.Y = static_cast<uint16_t>(y);
+    save.VALUE = armies;
+    SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
+    GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
+    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, text);
+}
+
+void REFERENCE_COLOUR_MAP_REGIONS() {
+    for (int16_t I = 1; I <= MAX_REG; ++I) {
+        const uint16_t required = DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(REGIONS[I].PLAYER) : HIDDEN_COLOUR;
+        if (required != SAVE_AREA[I].REGION_COLOUR) {
+            REMOVE_MAP_FIGURE(I);
+            COLOUR_REGION(I, required);
+            SAVE_AREA[I].REGION_COLOUR = required;
+        }
+        REFERENCE_ADD_MAP_FIGURE(I);
+    }
+}
+
+// Notes the machine at every charge the backend hears of, which a window paces
+// itself by and shows the screen at: the operations and their order show in it.
+class CHARGE_LOG final : public BACKEND {
+public:
+    struct MOMENT {
+        uint64_t CLOCK_US;
+        uint32_t CLOCK_NS;
+        uint64_t FRAME_SERIAL;
+        bool operator==(const MOMENT&) const = default;
+    };
+    std::vector<MOMENT> MOMENTS;
+    void PUMP(bool) override {}
+    void DELAY(unsigned) override {}
+    void CLOCK_ADVANCED() override { MOMENTS.push_back({MACHINE.CLOCK_US, MACHINE.CLOCK_NS, MACHINE.FRAME_SERIAL}); }
+};
+
+class RefreshTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+        DEAL(10);
+        SET_BACKEND(&log);
+    }
+    void TearDown() override {
+        SET_BACKEND(nullptr);
+        DisplayTest::TearDown();
+    }
+
+    // A turn's worth of changes: armies up and down (across the figures'
+    // widths), conquests, regions emptied, and at the hidden levels the front
+    // line and the human's regions moving.
+    void CHANGE_SOME_REGIONS() {
+        const int changes = static_cast<int>(random() % 6);
+        for (int k = 0; k < changes; ++k) {
+            const int16_t r = static_cast<int16_t>(1 + random() % MAX_REG);
+            switch (random() % 5) {
+                case 0: REGIONS[r].ARMIES = static_cast<int16_t>(1 + random() % 9); break;
+                case 1: REGIONS[r].ARMIES = static_cast<int16_t>(10 + random() % 990); break;
+                case 2: REGIONS[r].PLAYER = static_cast<int16_t>(1 + random() % GAME.NUM_PLAYERS); break;
+                case 3: REGIONS[r] = {0, 0}; break;
+                default: REG_DANGER[r] = REG_DANGER[r] == FRONT_LINE ? 0 : FRONT_LINE; break;
+            }
+            if (REGIONS[r].PLAYER != 0 && REGIONS[r].ARMIES == 0) REGIONS[r].ARMIES = 1;
+            if (REGIONS[r].ARMIES != 0 && REGIONS[r].PLAYER == 0) REGIONS[r].PLAYER = 1;
+        }
+        if (random() % 8 == 0) GAME.HUMAN_PLAYER = static_cast<int16_t>(random() % 3);
+    }
+
+    CHARGE_LOG log;
+    std::mt19937 random{42};
+};
+
+TEST_F(RefreshTest, ARefreshDrawsWhatARegionByRegionCheckDraws) {
+    for (int16_t level : {1, 3}) {
+        SCOPED_TRACE(level);
+        GAME.LEVEL = level;
+        GAME.HUMAN_PLAYER = 1;
+        GAME.PREV_HUMAN = 1;
+        REDRAW_MAP();
+        const auto before = std::make_unique<MACHINE_STATE>(), reference = std::make_unique<MACHINE_STATE>();
+        const auto saved_before = std::make_unique<SAVE_AREA_ARRAY>(), saved_reference = std::make_unique<SAVE_AREA_ARRAY>();
+        int drawn = 0;
+        for (int refresh = 0; refresh < 150; ++refresh) {
+            CHANGE_SOME_REGIONS();
+            *before = MACHINE;
+            *saved_before = SAVE_AREA;
+
+            log.MOMENTS.clear();
+            REFERENCE_COLOUR_MAP_REGIONS();
+            *reference = MACHINE;
+            *saved_reference = SAVE_AREA;
+            const std::vector<CHARGE_LOG::MOMENT> reference_moments = log.MOMENTS;
+            drawn += !reference_moments.empty();
+
+            MACHINE = *before;
+            SAVE_AREA = *saved_before;
+            log.MOMENTS.clear();
+            COLOUR_MAP_REGIONS();
+            ASSERT_TRUE(MACHINE.FRAMEBUFFER == reference->FRAMEBUFFER) << "refresh " << refresh;
+            ASSERT_EQ(std::memcmp(&SAVE_AREA, saved_reference.get(), sizeof SAVE_AREA), 0) << "refresh " << refresh;
+            ASSERT_TRUE(log.MOMENTS == reference_moments) << "refresh " << refresh;
+        }
+        EXPECT_GT(drawn, 100);  // most refreshes had something to draw
+    }
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// Drawing done a row of pixels at a time gives what the operations' rules give
+// pixel by pixel: saved images, put operations, default-font text, console cells,
+// flood fills and the machine time each of them charges, also at the screen's edges.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/crt.h"
+#include "platform/fonts.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using FRAME = decltype(MACHINE.FRAMEBUFFER);
+
+class BY_ROWS : public PLATFORM_TEST {
+protected:
+    void SetUp() override {
+        PLATFORM_TEST::SetUp();
+        START_GRAPHICS();
+        for (uint8_t& p : MACHINE.FRAMEBUFFER) p = static_cast<uint8_t>(random() % 16);
+    }
+    // Machine time as nanoseconds, so that parts of a microsecond count too.
+    static uint64_t CLOCK_NS() { return MACHINE.CLOCK_US * 1000 + MACHINE.CLOCK_NS; }
+    static uint64_t COST(WORK kind, uint64_t units = 1) {
+        return units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
+    }
+    std::mt19937 random{1990};
+};
+
+bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
+
+// --- The rules pixel by pixel.
+
+std::vector<uint8_t> REFERENCE_GETIMAGE(const FRAME& fb, int x1, int y1, int x2, int y2) {
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1, bytes = (width + 7) / 8;
+    std::vector<uint8_t> out(4 + static_cast<std::size_t>(height * 4 * bytes), 0);
+    out[0] = static_cast<uint8_t>((width - 1) & 0xFF);
+    out[1] = static_cast<uint8_t>((width - 1) >> 8);
+    out[2] = static_cast<uint8_t>((height - 1) & 0xFF);
+    out[3] = static_cast<uint8_t>((height - 1) >> 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sx = left + x, sy = top + y;
+            const uint8_t c = on_screen(sx, sy) ? fb[sy * SCREEN_WIDTH + sx] : 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (c & (1 << plane)) out[4 + (y * 4 + plane) * bytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    return out;
+}
+
+void REFERENCE_PUTIMAGE(FRAME& fb, int x0, int y0, const std::vector<uint8_t>& in, uint16_t op) {
+    const int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1, bytes = (width + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!on_screen(x0 + x, y0 + y)) continue;
+            uint8_t c = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (in[4 + (y * 4 + plane) * bytes + x / 8] & (0x80 >> (x % 8))) c |= static_cast<uint8_t>(1 << plane);
+            uint8_t& d = fb[(y0 + y) * SCREEN_WIDTH + x0 + x];
+            switch (op) {
+                case XORPUT: d ^= c; break;
+                case ORPUT: d |= c; break;
+                case ANDPUT: d &= c; break;
+                case NOTPUT: d = static_cast<uint8_t>(~c & 0x0F); break;
+                default: d = c; break;
+            }
+        }
+}
+
+void REFERENCE_OUTTEXTXY(FRAME& fb, int x, int y, const std::string& text, uint8_t colour, int scale, bool vertical) {
+    const int length = static_cast<int>(text.size());
+    for (int i = 0; i < length; ++i)
+        for (int gy = 0; gy < 8; ++gy)
+            for (int gx = 0; gx < 8; ++gx) {
+                if (!(FONT_8X8[static_cast<uint8_t>(text[i])][gy] & (0x80 >> gx))) continue;
+                const int px = vertical ? x + gy * scale : x + (i * 8 + gx) * scale;
+                const int py = vertical ? y + ((length - i) * 8 - 1 - gx) * scale : y + gy * scale;
+                for (int by = 0; by < scale; ++by)
+                    for (int bx = 0; bx < scale; ++bx)
+                        if (on_screen(px + bx, py + by)) fb[(py + by) * SCREEN_WIDTH + px + bx] = colour;
+            }
+}
+
+// The scanline fill as a pixel-by-pixel scan makes it, with the runs it paints.
+struct FILL_COUNT {
+    uint64_t SPANS = 0, PIXELS = 0;
+};
+FILL_COUNT REFERENCE_SCANLINE_FILL(FRAME& fb, int seed_x, int seed_y, uint8_t border, uint8_t colour) {
+    FILL_COUNT count;
+    std::vector<bool> painted(fb.size());
+    auto open = [&](int i) { return fb[i] != border && !painted[i]; };
+    std::vector<std::pair<int, int>> stack{{seed_x, seed_y}};
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        const int row = sy * SCREEN_WIDTH;
+        if (!open(row + sx)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && open(row + left - 1)) --left;
+        while (right < SCREEN_WIDTH - 1 && open(row + right + 1)) ++right;
+        for (int x = left; x <= right; ++x) {
+            fb[row + x] = colour;
+            painted[row + x] = true;
+        }
+        ++count.SPANS;
+        count.PIXELS += static_cast<uint64_t>(right - left + 1);
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
+            for (int x = left; x <= right;) {
+                if (!open(ny * SCREEN_WIDTH + x)) {
+                    ++x;
+                    continue;
+                }
+                stack.push_back({x, ny});
+                while (x <= right && open(ny * SCREEN_WIDTH + x)) ++x;
+            }
+        }
+    }
+    return count;
+}
+
+// --- Saved images
+
+// Corners on the screen, astride each edge, and wholly off it; widths on and off
+// whole groups of eight.
+constexpr std::array<int, 9> BOX_X = {-40, -9, -3, 0, 5, 301, 617, 633, 650};
+constexpr std::array<int, 6> BOX_Y = {-12, -2, 0, 147, 343, 352};
+constexpr std::array<int, 12> BOX_WIDTH = {1, 2, 7, 8, 9, 15, 16, 17, 24, 25, 33, 41};
+
+TEST_F(BY_ROWS, GetImageReadsEveryBoxAsThePixelRuleDoes) {
+    for (int x : BOX_X)
+        for (int y : BOX_Y)
+            for (int width : BOX_WIDTH)
+                for (int height : {1, 9}) {
+                    const int x2 = x + width - 1, y2 = y + height - 1;
+                    // The corners may come in either order.
+                    const bool swap = (x + y + width) % 2 == 0;
+                    const int16_t ax = static_cast<int16_t>(swap ? x2 : x), bx = static_cast<int16_t>(swap ? x : x2);
+                    const std::vector<uint8_t> expected = REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, ax, y, bx, y2);
+                    std::vector<uint8_t> box(IMAGESIZE(ax, static_cast<int16_t>(y), bx, static_cast<int16_t>(y2)), 0xA5);
+                    ASSERT_EQ(box.size(), expected.size());
+                    const uint64_t start = CLOCK_NS();
+                    GETIMAGE(ax, static_cast<int16_t>(y), bx, static_cast<int16_t>(y2), box.data());
+                    ASSERT_EQ(box, expected) << x << "," << y << " " << width << "x" << height;
+                    ASSERT_EQ(CLOCK_NS() - start,
+                              COST(WORK::IMAGE_CALL) + COST(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height));
+                }
+}
+
+TEST_F(BY_ROWS, PutImageCombinesEveryPixelAsThePixelRuleDoes) {
+    for (uint16_t op : {NORMALPUT, XORPUT, ORPUT, ANDPUT, NOTPUT})
+        for (int x : BOX_X)
+            for (int y : BOX_Y)
+                for (int width : BOX_WIDTH) {
+                    const int height = 1 + (x + 50 + width) % 10;
+                    // Any bits at all, those past the image's right edge included.
+                    std::vector<uint8_t> image(IMAGESIZE(0, 0, static_cast<int16_t>(width - 1), static_cast<int16_t>(height - 1)));
+                    for (uint8_t& b : image) b = static_cast<uint8_t>(random());
+                    image[0] = static_cast<uint8_t>(width - 1);
+                    image[1] = 0;
+                    image[2] = static_cast<uint8_t>(height - 1);
+                    image[3] = 0;
+                    FRAME expected = MACHINE.FRAMEBUFFER;
+                    REFERENCE_PUTIMAGE(expected, x, y, image, op);
+                    const uint64_t start = CLOCK_NS(), serial = MACHINE.FRAME_SERIAL;
+                    PUTIMAGE(static_cast<int16_t>(x), static_cast<int16_t>(y), image.data(), op);
+                    ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected) << op << ": " << x << "," << y << " " << width << "x" << height;
+                    ASSERT_EQ(CLOCK_NS() - start,
+                              COST(WORK::IMAGE_CALL) + COST(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height));
+                    ASSERT_EQ(MACHINE.FRAME_SERIAL, serial + 1);
+                }
+}
+
+TEST_F(BY_ROWS, AnImagePutBackIsReadAgainAsItWasSaved) {
+    for (int x : {-3, 0, 301, 633})
+        for (int width : {8, 9, 17, 25}) {
+            const int16_t x1 = static_cast<int16_t>(x), x2 = static_cast<int16_t>(x + width - 1);
+            std::vector<uint8_t> saved(IMAGESIZE(x1, 100, x2, 108));
+            GETIMAGE(x1, 100, x2, 108, saved.data());
+            const std::vector<uint8_t> copy = saved;
+            SETCOLOR(14);
+            OUTTEXTXY(x1, 100, "88");  // a figure drawn over it, then taken off again
+            PUTIMAGE(x1, 100, saved.data(), NORMALPUT);
+            const uint64_t start = CLOCK_NS();
+            GETIMAGE_PUT_BACK(x1, 100, x2, 108, saved.data());
+            EXPECT_EQ(saved, copy);
+            EXPECT_EQ(saved, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, x1, 100, x2, 108));
+            EXPECT_EQ(CLOCK_NS() - start, COST(WORK::IMAGE_CALL) + COST(WORK::IMAGE_PIXEL, 9ull * width));
+        }
+    CLOSEGRAPH();
+    const uint64_t start = CLOCK_NS();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, 7, 7));
+    GETIMAGE_PUT_BACK(0, 0, 7, 7, box.data());
+    EXPECT_EQ(CLOCK_NS(), start);  // like GETIMAGE, nothing without graphics
+    EXPECT_EQ(GRAPHRESULT(), GRNOINITGRAPH);
+}
+
+// --- Text
+
+TEST_F(BY_ROWS, DefaultFontTextPaintsThePixelRulesGlyphsAnywhere) {
+    const std::string texts[] = {"7", "42", "999", "Velmoria 1990", std::string("\x00\xFF\xDB", 3)};
+    for (const std::string& text : texts)
+        for (int x : {-20, -5, 0, 100, 600, 633, 641})
+            for (int y : {-6, 0, 170, 342, 345})
+                for (int scale : {1, 2})
+                    for (bool vertical : {false, true}) {
+                        const uint8_t colour = static_cast<uint8_t>(random() % 16);
+                        SETCOLOR(colour);
+                        SETTEXTSTYLE(DEFAULTFONT, vertical ? VERTDIR : HORIZDIR, static_cast<uint16_t>(scale));
+                        FRAME expected = MACHINE.FRAMEBUFFER;
+                        REFERENCE_OUTTEXTXY(expected, x, y, text, colour, scale, vertical);
+                        const uint64_t start = CLOCK_NS();
+                        OUTTEXTXY(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+                        ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected)
+                            << text << " at " << x << "," << y << " size " << scale << (vertical ? " up" : "");
+                        ASSERT_EQ(CLOCK_NS() - start,
+                                  COST(WORK::GRAPH_TEXT_CALL) +
+                                      COST(WORK::GRAPH_TEXT_PIXEL, 64ull * scale * scale * text.size()));
+                    }
+}
+
+TEST_F(BY_ROWS, ConsoleTextDrawsEachCellLikeOneCharacterAtATime) {
+    // Control characters, a wrap at column 80 and a scroll at the last cell, in
+    // one text, against the same characters written one by one.
+    std::string text = "Turn : 12";
+    text += '\r';
+    text += "ab\bc\x07" + std::string(75, '*');
+    text += '\n';
+    text += std::string(200, '#') + "\xDB\x01";
+    TEXTBACKGROUND(1);
+    TEXTCOLOR(11);
+    const auto before = std::make_unique<MACHINE_STATE>(), one_by_one = std::make_unique<MACHINE_STATE>();
+    for (int start_row : {1, 24, 25}) {
+        GOTOXY(70, static_cast<int16_t>(start_row));
+        *before = MACHINE;
+        for (char c : text) WRITE(c);
+        *one_by_one = MACHINE;
+        MACHINE = *before;
+        WRITE(text);
+        EXPECT_TRUE(MACHINE.FRAMEBUFFER == one_by_one->FRAMEBUFFER) << start_row;
+        EXPECT_EQ(MACHINE.GRAPHICS_TEXT, one_by_one->GRAPHICS_TEXT);
+        EXPECT_EQ(MACHINE.CURSOR_X, one_by_one->CURSOR_X);
+        EXPECT_EQ(MACHINE.CURSOR_Y, one_by_one->CURSOR_Y);
+        EXPECT_EQ(MACHINE.CLOCK_US, one_by_one->CLOCK_US);
+        EXPECT_EQ(MACHINE.CLOCK_NS, one_by_one->CLOCK_NS);
+        EXPECT_EQ(MACHINE.FRAME_SERIAL, one_by_one->FRAME_SERIAL);
+    }
+    // And a cell is the glyph in its two colours.
+    GOTOXY(1, 1);
+    TEXTCOLOR(12);
+    TEXTBACKGROUND(9);
+    WRITE("g");
+    for (int y = 0; y < CELL_HEIGHT; ++y)
+        for (int x = 0; x < CELL_WIDTH; ++x)
+            ASSERT_EQ(PIXEL(x, y), (FONT_8X14['g'][y] & (0x80 >> x)) ? 12 : 9) << x << "," << y;
+}
+
+TEST_F(BY_ROWS, NumberFieldsOfAnyWidth) {
+    struct CASE {
+        int32_t VALUE;
+        int WIDTH;
+        std::string TEXT;
+    };
+    const CASE cases[] = {{7, 0, "7"},   {7, 4, "   7"},     {-45, 2, "-45"}, {12345, 3, "12345"},
+                          {0, 1, "0"},   {-2147483647 - 1, 0, "-2147483648"}, {3, 20, std::string(19, ' ') + "3"},
+                          {-9, 40, std::string(38, ' ') + "-9"}};
+    for (const CASE& c : cases) {
+        GOTOXY(1, 3);
+        WRITE(std::string(80, '.'));
+        GOTOXY(1, 3);
+        WRITE_NUM(c.VALUE, c.WIDTH);
+        std::string row;
+        for (int column = 0; column < TEXT_COLUMNS; ++column) row += static_cast<char>(MACHINE.GRAPHICS_TEXT[(2 * 80 + column) * 2]);
+        EXPECT_EQ(row, c.TEXT + std::string(80 - c.TEXT.size(), '.')) << c.VALUE << ":" << c.WIDTH;
+        EXPECT_EQ(WHEREX(), static_cast<int16_t>(c.TEXT.size() + 1));
+    }
+}
+
+// --- Flood fill
+
+TEST_F(BY_ROWS, FloodFillPaintsAndChargesTheRunsOfAPixelScan) {
+    for (int round = 0; round < 16; ++round) {
+        // Walls of the border colour, the fill colour already here and there, and
+        // seeds near the screen's edges.
+        for (uint8_t& p : MACHINE.FRAMEBUFFER) {
+            const uint32_t r = random() % 100;
+            p = r < static_cast<uint32_t>(30 + round) ? 0 : static_cast<uint8_t>(1 + r % 15);
+        }
+        const int seed_x = round % 4 == 0 ? 639 : static_cast<int>(random() % SCREEN_WIDTH);
+        const int seed_y = round % 4 == 1 ? 0 : static_cast<int>(random() % SCREEN_HEIGHT);
+        const uint8_t colour = static_cast<uint8_t>(random() % 16);
+        FRAME expected = MACHINE.FRAMEBUFFER;
+        const bool on_border = expected[seed_y * SCREEN_WIDTH + seed_x] == 0;
+        const FILL_COUNT count = on_border ? FILL_COUNT{} : REFERENCE_SCANLINE_FILL(expected, seed_x, seed_y, 0, colour);
+        SETFILLSTYLE(SOLIDFILL, colour);
+        const uint64_t start = CLOCK_NS();
+        FLOODFILL(static_cast<int16_t>(seed_x), static_cast<int16_t>(seed_y), 0);
+        ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected) << "round " << round;
+        const uint64_t charged = COST(WORK::FILL_CALL) +
+                                 (on_border ? 0 : COST(WORK::FILL_SPAN, count.SPANS) + COST(WORK::FILL_PIXEL, count.PIXELS));
+        ASSERT_EQ(CLOCK_NS() - start, charged) << "round " << round;
+    }
+}
+
+TEST_F(BY_ROWS, FloodFillsAfterManyOthersStillSeeTheirOwnPaint) {
+    // The marks of painted pixels are counted per fill and start afresh when
+    // the count wraps; a fill well past that must still stop at its own paint.
+    MACHINE.FRAMEBUFFER.fill(4);
+    SETCOLOR(0);
+    RECTANGLE(10, 10, 60, 40);
+    for (int fill = 0; fill < 300; ++fill) {
+        SETFILLSTYLE(SOLIDFILL, static_cast<uint16_t>(fill % 2 == 0 ? 4 : 6));
+        FLOODFILL(30, 20, 0);
+        ASSERT_EQ(PIXEL(30, 20), fill % 2 == 0 ? 4 : 6) << fill;
+        ASSERT_EQ(PIXEL(5, 5), 4) << fill;  // the outside is another area
+    }
+}
+
+// --- Charges
+
+TEST_F(BY_ROWS, ChargesAddUpAsNanosecondsWhateverTheirMix) {
+    // Whole microseconds and parts of one, in any order, from any part already
+    // counted: the clock is the sum, and the part stays under a microsecond.
+    for (uint32_t start_part : {0u, 999u, 2500u}) {
+        MACHINE.CLOCK_US = 7;
+        MACHINE.CLOCK_NS = start_part;
+        uint64_t expected = 7000 + start_part;
+        for (int i = 0; i < 2000; ++i) {
+            const WORK kind = static_cast<WORK>(random() % static_cast<uint32_t>(WORK::COUNT));
+            const uint64_t units = random() % 3 == 0 ? 1u : random() % 5000u;
+            MACHINE_CHARGE_WORK(kind, units);
+            expected += COST(kind, units);
+            ASSERT_EQ(CLOCK_NS(), expected) << i;
+            ASSERT_LT(MACHINE.CLOCK_NS, 1000u) << i;
+        }
+    }
+}
+
+}  // namespace
