@@ -59,7 +59,7 @@ void paint_rows(uint8_t* p, uint8_t c, CELL_COLOURS colours) {
         const __m128i rows = _mm_xor_si128(
             background, _mm_and_si128(to_foreground, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&masks[y]))));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + y * SCREEN_WIDTH), rows);
-        _mm_storeh_pd(reinterpret_cast<double*>(p + (y + 1) * SCREEN_WIDTH), _mm_castsi128_pd(rows));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + (y + 1) * SCREEN_WIDTH), _mm_unpackhi_epi64(rows, rows));
     }
 #else
     for (int y = 0; y < CELL_HEIGHT; ++y)
