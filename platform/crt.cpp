@@ -234,13 +234,17 @@ void WRITE(std::string_view text) {
 void WRITE(char c) { put(static_cast<uint8_t>(c)); }
 
 void WRITE_NUM(int32_t value, int width) {
-    static constexpr std::string_view spaces = "                ";
+    // The field in one text when it fits the buffer, as most do; a wider one
+    // starts with the spaces beyond it.
+    char field[32];
+    constexpr int most = static_cast<int>(sizeof field);
+    for (int pad = width - most; pad > 0; --pad) put(' ');
     char digits[11];  // "-2147483648"
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int count = static_cast<int>(end - digits);
-    for (int pad = width - count; pad > 0; pad -= static_cast<int>(spaces.size()))
-        WRITE(spaces.substr(0, static_cast<std::size_t>(std::min<int>(pad, static_cast<int>(spaces.size())))));
-    WRITE(std::string_view(digits, static_cast<std::size_t>(count)));
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const int length = std::max(count, std::min(width, most));
+    std::memset(field, ' ', static_cast<std::size_t>(length - count));
+    std::memcpy(field + length - count, digits, static_cast<std::size_t>(count));
+    WRITE(std::string_view(field, static_cast<std::size_t>(length)));
 }
 
 void WRITELN(std::string_view text) {
