@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "display/figures.h"
 #include "display/map_screen.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
@@ -95,5 +96,18 @@ void BM_COLOUR_MAP_REGIONS_UNCHANGED(benchmark::State& state) {
     for (auto _ : state) COLOUR_MAP_REGIONS();
 }
 BENCHMARK(BM_COLOUR_MAP_REGIONS_UNCHANGED);
+
+}  // namespace
+
+namespace {
+
+// One player's status field redrawn, as after each of his attacks.
+void BM_DISPLAY_PLAYER_STATS(benchmark::State& state) {
+    TEN_PLAYER_GAME();
+    REDRAW_MAP();
+    PLAYERS[3].CARD_ARRAY[1] = 2;
+    for (auto _ : state) DISPLAY_PLAYER_STATS(3);
+}
+BENCHMARK(BM_DISPLAY_PLAYER_STATS);
 
 }  // namespace
