@@ -1,11 +1,102 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "display/figures.h"
 
-void REMOVE_MAP_FIGURE(int16_t) {}
-void ADD_MAP_FIGURE(int16_t) {}
-void UPDATE_MAP_FIGURES() {}
-void SHOW_REGION(int16_t) {}
-void SHOW_MAP_REGIONS() {}
-void DISPLAY_REGIONS() {}
-void DISPLAY_PLAYER_STATS(int16_t) {}
-void DISPLAY_ALL_STATS() {}
+#include "display/map_screen.h"
+#include "display/message_line.h"
+#include "display/mouse.h"
+#include "display/pointer.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+
+// The figure text between the steps of one drawing.
+static std::string S;
+
+//                                                  -   1   2   3   4   5   6   7   8   9  10
+const ARRAY_1<int16_t, ABS_MAX_PLAYER> X_POS  = {0,  2, 18, 34, 50, 66,  2, 18, 34, 50, 66};
+const ARRAY_1<int16_t, ABS_MAX_PLAYER> Y_POS2 = {0, 23, 23, 23, 23, 23, 24, 24, 24, 24, 24};
+
+void REMOVE_MAP_FIGURE(int16_t r) {
+    REGION_SAVE_REC& save = SAVE_AREA[r];
+    if (save.VALUE == 0) return;
+    PUTIMAGE(static_cast<int16_t>(save.X), static_cast<int16_t>(save.Y), save.DATA.data(), NORMALPUT);
+    save.VALUE = 0;
+}
+
+// Draws S centred on the region's first seed point, saving what lies beneath it.
+// A hidden region keeps its box and value but shows no number.
+static void DRAW_FIGURE(int16_t r, int16_t value) {
+    REGION_SAVE_REC& save = SAVE_AREA[r];
+    const int16_t width = static_cast<int16_t>(TEXTWIDTH(S));
+    const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
+    const int16_t x = static_cast<int16_t>(POS[r][1] - width / 2);
+    const int16_t y = static_cast<int16_t>(POS[r][2] - height / 2);
+    save.X = static_cast<uint16_t>(x);
+    save.Y = static_cast<uint16_t>(y);
+    save.VALUE = value;
+    SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
+    GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
+    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, S);
+}
+
+void ADD_MAP_FIGURE(int16_t r) {
+    const int16_t armies = REGIONS[r].ARMIES;
+    if (SAVE_AREA[r].VALUE == armies) return;
+    REMOVE_MAP_FIGURE(r);
+    // No armies goes with no owner. VALUE 0 means "no figure drawn", so a "0" drawn
+    // here could never be taken off again: such a region shows no figure.
+    if (armies == 0) return;
+    S = std::to_string(armies);
+    DRAW_FIGURE(r, armies);
+}
+
+void UPDATE_MAP_FIGURES() {
+    if (USING_MOUSE) HIDE_MOUSE();
+    for (int16_t r = 1; r <= MAX_REG; ++r) ADD_MAP_FIGURE(r);
+    if (USING_MOUSE) SHOW_MOUSE();
+}
+
+void SHOW_REGION(int16_t I) {
+    if (SAVE_AREA[I].VALUE == I) return;
+    REMOVE_POINTER(static_cast<int16_t>(SAVE_AREA[I].X), static_cast<int16_t>(SAVE_AREA[I].Y));
+    REMOVE_MAP_FIGURE(I);
+    S = std::to_string(I);
+    DRAW_FIGURE(I, I);
+    REPLACE_POINTER();
+}
+
+void SHOW_MAP_REGIONS() {
+    for (int16_t I = 1; I <= MAX_REG; ++I) SHOW_REGION(I);
+}
+
+void DISPLAY_REGIONS() { COLOUR_MAP_REGIONS(); }
+
+void DISPLAY_PLAYER_STATS(int16_t I) {
+    // Levels 2 and 4 keep the other players' strength to themselves.
+    if (GAME.LEVEL % 2 != 1) return;
+    const PLAYER_REC& player = PLAYERS[I];
+    TEXTBACKGROUND(1);
+    GOTOXY(X_POS[I], Y_POS2[I]);
+    TEXT_COLOUR(PLAYER_COLS[I]);
+    if (player.REGS == 0) {
+        WRITE("---------------");
+    } else {
+        WRITE("               ");
+        GOTOXY(X_POS[I], Y_POS2[I]);
+        WRITE("r");
+        WRITE_NUM(player.REGS, 2);
+        WRITE(" a");
+        WRITE_NUM(player.ARMIES, 4);
+        GOTOXY(static_cast<int16_t>(X_POS[I] + 10), Y_POS2[I]);
+        // Only the human player sees which cards he holds; the others' are counted.
+        for (int16_t J = 1; J <= 3; ++J) {
+            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
+                WRITE(I == GAME.HUMAN_PLAYER ? CARD_TYPE[J].str() : std::string("*"));
+            }
+        }
+    }
+    TEXTBACKGROUND(0);
+    TEXT_COLOUR(15);
+}
+
+void DISPLAY_ALL_STATS() {
+    for (int16_t I = 1; I <= GAME.NUM_PLAYERS; ++I) DISPLAY_PLAYER_STATS(I);
+}

@@ -2,6 +2,12 @@
 // Map figures (the number on each region) and the status panel.
 #include <cstdint>
 
+#include "game/world_data.h"
+
+// Text column and row of each player's status field.
+extern const ARRAY_1<int16_t, ABS_MAX_PLAYER> X_POS;
+extern const ARRAY_1<int16_t, ABS_MAX_PLAYER> Y_POS2;
+
 void REMOVE_MAP_FIGURE(int16_t r);
 void ADD_MAP_FIGURE(int16_t r);
 void UPDATE_MAP_FIGURES();

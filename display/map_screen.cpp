@@ -1,22 +1,176 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "display/map_screen.h"
-#include "platform/graph.h"
+
+#include "display/figures.h"
+#include "display/icons.h"
+#include "display/mouse.h"
+#include "display/pointer.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/system.h"
 
 SAVE_AREA_ARRAY SAVE_AREA;
-uint16_t MAX_COLOUR;
-uint16_t ERROR;
-const PLAYER_COL_ARRAY PLAYER_COLS = {0, 11, 2, 12, 3, 14, 6, 10, 7, 5, 9};
-const std::array<uint16_t, 16> NUM_COLS = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 8, 8, 15, 15, 8, 8};
+uint16_t MAX_COLOUR = 0;
+uint16_t ERROR = 0;
+
+//                                  -   1   2   3   4   5   6   7   8   9  10
+const PLAYER_COL_ARRAY PLAYER_COLS = {0, 11,  2, 12,  3, 14,  6, 10,  7,  5,  9};
+
+// Figure colour on each fill colour: dark grey on the light fills, white elsewhere.
+//                                        0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15
+const std::array<uint16_t, 16> NUM_COLS = {15, 15, 15, 15, 15, 15, 15, 15, 15, 15,  8,  8, 15, 15,  8,  8};
+
+// Palette register value that shows each colour number in the default palette.
+//                                           0  1  2  3  4  5   6  7   8   9  10  11  12  13  14  15
 const std::array<int8_t, 16> COL_CONVERSION = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-void INIT_GRAPH_MODE(int16_t DRIVER, int16_t MODE) { INITGRAPH(DRIVER, MODE, ""); SETCOLOR(15); CLEARDEVICE(); }
-void SCREEN_0() { INIT_GRAPH_MODE(EGA, EGAHI); }
-void SCREEN_1() { TEXTMODE(C80); TEXTBACKGROUND(0); TEXTCOLOR(15); }
+
+uint16_t OWNER_COLOUR(int16_t player) {
+    if (player < 1 || player > ABS_MAX_PLAYER) return UNOWNED_COLOUR;
+    return PLAYER_COLS[player];
+}
+
+void INIT_GRAPH_MODE(int16_t DRIVER, int16_t MODE) {
+    // Console output takes the BIOS route from the first graphics start on; the
+    // graphics library switches it as it enters the mode.
+    INITGRAPH(DRIVER, MODE, "");
+    if (GRAPHRESULT() != GROK) {
+        WRITELN("Fatal error while entering EGA graphics mode");
+        HALT(1);
+    }
+    MAX_COLOUR = GETMAXCOLOR();
+    SETCOLOR(MAX_COLOUR);
+    CLEARDEVICE();
+}
+
+void SCREEN_0() {
+    INIT_GRAPH_MODE(EGA, EGAHI);
+    // The driver must learn the new video mode; without an answer the game goes on
+    // with the keyboard.
+    if (USING_MOUSE) USING_MOUSE = INIT_MOUSE();
+}
+
+void SCREEN_1() {
+    TEXTMODE(C80);
+    TEXTBACKGROUND(0);
+    TEXTCOLOR(15);
+}
+
 void SET_DISPLAY_TYPE() { TEXTMODE(C80); }
-void EGA_MAP() {}
-void SEE_EGA_MAP() { SCREEN_0(); }
-void REDRAW_MAP() { CLEAR_SAVE_AREA(); SEE_EGA_MAP(); }
-bool DISPLAY_REGION_DETAILS(int16_t) { return true; }
-void COLOUR_REGION(int16_t, uint16_t) {}
-void COLOUR_MAP_REGIONS() {}
+
+void EGA_MAP() {
+    DOS_FILE map_file;
+    ASSIGN(map_file, MAP_FILE_NAME.str());
+    const uint8_t saved_mode = FILEMODE;
+    FILEMODE = 0;  // read only: a map picture on a write-protected disk still shows
+    RESET(map_file, COLOUR_LINE_REC_SIZE);
+    FILEMODE = saved_mode;
+    ERROR = static_cast<uint16_t>(IORESULT());
+    if (ERROR != 0) {
+        WRITE("Error opening map file : ");
+        WRITE_NUM(ERROR);
+        WRITELN();
+        return;
+    }
+    int16_t X = 0;
+    int16_t Y = MIN_Y;
+    uint8_t bytes[COLOUR_LINE_REC_SIZE] = {0, 0};
+    COLOUR_LINE_REC run;
+    while (Y <= MAX_Y) {
+        READ_RECORD(map_file, bytes);
+        ERROR = static_cast<uint16_t>(IORESULT());
+        const bool read_failed = ERROR != 0;
+        if (read_failed) {
+            WRITE("Error reading from map file : ");
+            WRITE_NUM(ERROR);
+            WRITELN();
+        } else {
+            run.COLOUR = bytes[0];
+            run.LENGTH = bytes[1];
+        }
+        const int16_t n = run.LENGTH;
+        if (n == 1) {
+            PUTPIXEL(X, Y, run.COLOUR);
+        } else {
+            SETCOLOR(run.COLOUR);
+            LINE(X, Y, static_cast<int16_t>(X + n), Y);
+        }
+        // A file that ends just after a run of length 0 would repeat that run for
+        // ever without moving on; the rest of the area is left as it is.
+        if (read_failed && n == 0) break;
+        X = static_cast<int16_t>(X + n);
+        if (X > MAX_X) {
+            Y = static_cast<int16_t>(Y + 1);
+            X = 0;
+        }
+    }
+    CLOSE(map_file);
+    ERROR = static_cast<uint16_t>(IORESULT());
+    if (ERROR != 0) {
+        WRITE("Error closing map file : ");
+        WRITE_NUM(ERROR);
+        WRITELN();
+    }
+}
+
+void SEE_EGA_MAP() {
+    SCREEN_0();
+    SETCOLOR(15);
+    RECTANGLE(0, 0, 639, 297);
+    RECTANGLE(0, 28, 639, 295);
+    LINE(0, 30, 639, 30);
+    if (USING_MOUSE) PLACE_ICONS();
+    DISPLAY_ALL_STATS();
+    HIDE_MOUSE();
+    EGA_MAP();
+    SHOW_MOUSE();
+    COLOUR_MAP_REGIONS();
+    UPDATE_MAP_FIGURES();
+}
+
+void REDRAW_MAP() {
+    CLEAR_SAVE_AREA();
+    SEE_EGA_MAP();
+}
+
+static bool HUMAN_OWNS(int16_t r) {
+    const int16_t owner = REGIONS[r].PLAYER;
+    return owner == GAME.HUMAN_PLAYER || owner == GAME.PREV_HUMAN;
+}
+
+bool DISPLAY_REGION_DETAILS(int16_t r) {
+    if (GAME.LEVEL == 1 || GAME.LEVEL == 2) return true;
+    if (HUMAN_OWNS(r)) return true;
+    // A front-line region is in sight of the human regions next to it.
+    if (REG_DANGER[r] == FRONT_LINE) {
+        for (int16_t l = 1; l <= NUM_LINKS[r]; ++l) {
+            if (HUMAN_OWNS(LINKS[r][l])) return true;
+        }
+    }
+    return false;
+}
+
+void COLOUR_REGION(int16_t r, uint16_t COLOUR) {
+    SETFILLSTYLE(SOLIDFILL, COLOUR);
+    FLOODFILL(static_cast<int16_t>(POS[r][1]), static_cast<int16_t>(POS[r][2]), OUTLINE_COLOUR);
+    if (POS[r][3] != 0) {
+        FLOODFILL(static_cast<int16_t>(POS[r][3]), static_cast<int16_t>(POS[r][4]), OUTLINE_COLOUR);
+    }
+}
+
+void COLOUR_MAP_REGIONS() {
+    if (USING_MOUSE) HIDE_MOUSE();
+    for (int16_t I = 1; I <= MAX_REG; ++I) {
+        const uint16_t REQUIRED_COLOUR =
+            DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(REGIONS[I].PLAYER) : HIDDEN_COLOUR;
+        if (REQUIRED_COLOUR != SAVE_AREA[I].REGION_COLOUR) {
+            // The saved background goes back first, so the fill covers no stale figure.
+            REMOVE_MAP_FIGURE(I);
+            COLOUR_REGION(I, REQUIRED_COLOUR);
+            SAVE_AREA[I].REGION_COLOUR = REQUIRED_COLOUR;
+        }
+        ADD_MAP_FIGURE(I);
+    }
+    if (USING_MOUSE) SHOW_MOUSE();
+}
+
 void CLEAR_SAVE_AREA() { SAVE_AREA = SAVE_AREA_ARRAY{}; }

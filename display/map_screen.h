@@ -14,6 +14,27 @@ struct REGION_SAVE_REC {
 };
 using SAVE_AREA_ARRAY = ARRAY_1<REGION_SAVE_REC, ABS_MAX_REG>;
 
+// One run of the map picture file: COLOUR for LENGTH pixels.
+struct COLOUR_LINE_REC {
+    uint8_t COLOUR = 0;
+    uint8_t LENGTH = 0;
+};
+constexpr uint16_t COLOUR_LINE_REC_SIZE = 2;
+
+// The map area that the picture covers.
+constexpr int16_t MIN_Y = 30;
+constexpr int16_t MAX_X = 639;
+constexpr int16_t MAX_Y = 300;
+
+// Colours with a fixed role on the map screen.
+constexpr uint16_t OUTLINE_COLOUR = 0;
+constexpr uint16_t SEA_COLOUR = 1;
+constexpr uint16_t PROBE_COLOUR = 4;
+constexpr uint16_t HIDDEN_COLOUR = 8;
+// A region nobody holds (before the deal of a new game) shows as bare land: white is
+// no player's colour, and neither an outline, the sea nor the probe.
+constexpr uint16_t UNOWNED_COLOUR = 15;
+
 extern SAVE_AREA_ARRAY SAVE_AREA;
 extern uint16_t MAX_COLOUR;
 extern uint16_t ERROR;
@@ -33,3 +54,5 @@ void COLOUR_REGION(int16_t r, uint16_t COLOUR);
 void COLOUR_MAP_REGIONS();
 // Resets every region's screen record (no region coloured, no figure drawn).
 void CLEAR_SAVE_AREA();
+// The colour of a player's regions; UNOWNED_COLOUR for player 0.
+uint16_t OWNER_COLOUR(int16_t player);

@@ -35,8 +35,10 @@ bool YES_OR_NO(const std::string& MSG) {
     std::string question = MSG + " (Y/N) ?";
     if (question.size() > 255) question.resize(255);
     int start = 39 - static_cast<int>(question.size()) / 2;
-    // A question too long to centre starts at the line's first column.
+    // A question too long to centre starts at the line's first column, and is cut
+    // before column 80: writing there would scroll the whole screen up a row.
     if (start < 1) start = 1;
+    if (start + static_cast<int>(question.size()) > 80) question.resize(static_cast<std::size_t>(80 - start));
     GOTOXY(static_cast<int16_t>(start), 25);
     WRITE(question);
     char reply;

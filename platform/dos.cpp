@@ -93,8 +93,13 @@ std::FILE* open_file(const std::string& name, uint8_t mode, bool create) {
         // The owner's write permission stands for DOS's read-only mark, which holds
         // even for a user whom the host would let write.
         if (mode != 0 && !(st.st_mode & S_IWUSR)) return fail(IO_ACCESS_DENIED), nullptr;
-    } else if (!create) {
-        return fail(error_from_errno(errno, IO_FILE_NOT_FOUND)), nullptr;
+    } else {
+        int16_t error = error_from_errno(errno, IO_FILE_NOT_FOUND);
+        std::string dir, base;
+        split_path(path, dir, base);
+        struct stat dst{};
+        if (!dir.empty() && stat(dir.c_str(), &dst) != 0) error = IO_PATH_NOT_FOUND;
+        if (!create || error == IO_PATH_NOT_FOUND) return fail(error), nullptr;
     }
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     if (create) flags |= O_CREAT | O_TRUNC;
@@ -203,7 +208,12 @@ void video_bios(REGISTERS& r) {
 }
 
 void mouse_driver(REGISTERS& r) {
-    if (!MACHINE.MOUSE_INSTALLED) return;  // the vector points at a bare return
+    if (!MACHINE.MOUSE_INSTALLED) {
+        // The vector points at a bare return; a read still lets input in, so a
+        // program polling a missing mouse cannot stall a run.
+        if (r.AX == 0x0003) MACHINE_INPUT_POLL();
+        return;
+    }
     switch (r.AX) {
         case 0x0000:
             r.AX = 0xFFFF;
@@ -485,7 +495,7 @@ void FINDFIRST(std::string_view mask, uint8_t attr, SEARCHREC& s) {
 
 void FINDNEXT(SEARCHREC& s) {
     if (s.NEXT_INDEX >= s.FOUND.size()) {
-        DOSERROR = 18;
+        DOSERROR = DOS_NO_MORE_FILES;
         return;
     }
     const SEARCHREC::ENTRY& e = s.FOUND[s.NEXT_INDEX++];

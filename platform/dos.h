@@ -17,7 +17,7 @@ struct REGISTERS {
 // AH 0Fh get video mode (AL mode, AH columns, BH page). Interrupt 33h: AX 0 reset
 // (AX FFFFh and BX 2 buttons when a driver is installed, pointer hidden), 1 show,
 // 2 hide, 3 read position (CX, DX) and buttons (BX bit 0 left, bit 1 right).
-// Reading the mouse is an input poll. Without a driver, 33h changes nothing.
+// Reading the mouse is an input poll. Without a driver, 33h changes no register.
 void INTR(uint8_t interrupt, REGISTERS& regs);
 
 // The text memory segments the screen kit addresses directly.
@@ -98,6 +98,7 @@ struct SEARCHREC {
     };
     std::vector<ENTRY> FOUND;  // the matches, taken when FINDFIRST runs
 };
+constexpr int16_t DOS_NO_MORE_FILES = 18;
 extern int16_t DOSERROR;  // 0 found, 3 path not found, 18 no more files
 // Mask: DOS wildcards * and ?, matched case-blind against names in the current
 // directory (or the directory the mask names) with the 8.3 rules: name and

@@ -8,17 +8,9 @@
 
 #include "platform/fonts.h"
 #include "platform/machine.h"
-
-struct STROKE_FONT {
-    const char* NAME;
-    uint16_t NUMBER;
-};
+#include "platform/stroke_fonts.h"
 
 const BGI_DRIVER EGAVGA_DRIVER = {"EGAVGA", EGA};
-const STROKE_FONT TRIPLEX_FONT = {"Triplex", TRIPLEXFONT};
-const STROKE_FONT SMALL_FONT = {"Small", SMALLFONT};
-const STROKE_FONT SANSSERIF_FONT = {"SansSerif", SANSSERIFFONT};
-const STROKE_FONT GOTHIC_FONT = {"Gothic", GOTHICFONT};
 
 namespace {
 
@@ -92,12 +84,11 @@ struct SPAN_SEED {
     int16_t x, y;
 };
 
-// Pixel scale of the current text style: a stroked font is drawn in the
-// default font until its glyphs are linked in.
-int text_scale() {
-    int size = std::max<int>(state.char_size, 1);
-    return state.font == DEFAULTFONT ? size : std::max(1, (size + 1) / 2);
-}
+// Pixel scale of the default font at the current size.
+int text_scale() { return std::max<int>(state.char_size, 1); }
+
+// The stroked font of the current text style, or null for the default font.
+const STROKE_FONT* stroke_font() { return state.font == DEFAULTFONT ? nullptr : STROKE_FONT_NUMBERED(state.font); }
 
 int row_bytes(int width) { return (width + 7) / 8; }
 
@@ -105,6 +96,7 @@ int row_bytes(int width) { return (width + 7) / 8; }
 
 void GRAPH_RESET() {
     state = GRAPH_STATE{};
+    STROKE_RESET();
     MACHINE.GRAPHICS_ON = false;
 }
 
@@ -177,6 +169,7 @@ std::string GRAPHERRORMSG(int16_t code) {
         case GRFILENOTFOUND: return "Device driver file not found";
         case GRINVALIDDRIVER: return "Invalid device driver";
         case GRNOLOADMEM: return "Not enough memory to load driver";
+        case GRFONTNOTFOUND: return "Font file not found";
         case GRINVALIDMODE: return "Invalid graphics mode for selected driver";
         case GRERROR: return "Graphics error";
         case GRINVALIDFONT: return "Invalid font";
@@ -368,19 +361,34 @@ void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size) {
         state.result = GRINVALIDFONTNUM;
         return;
     }
+    if (font != DEFAULTFONT && !STROKE_REGISTERED(font)) {
+        state.result = GRFONTNOTFOUND;  // no font files: a font must be registered
+        return;
+    }
     state.font = font;
     state.direction = direction == VERTDIR ? VERTDIR : HORIZDIR;
     state.char_size = static_cast<uint16_t>(std::clamp<int>(char_size, 1, 10));
 }
 
 uint16_t TEXTWIDTH(std::string_view text) {
+    if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTWIDTH(*f, state.char_size, text);
     return static_cast<uint16_t>(text.size() * 8 * static_cast<std::size_t>(text_scale()));
 }
 
-uint16_t TEXTHEIGHT(std::string_view) { return static_cast<uint16_t>(8 * text_scale()); }
+uint16_t TEXTHEIGHT(std::string_view) {
+    if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTHEIGHT(*f, state.char_size);
+    return static_cast<uint16_t>(8 * text_scale());
+}
 
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     if (!graphics_on()) return;
+    if (const STROKE_FONT* f = stroke_font()) {
+        uint64_t painted = STROKE_OUTTEXT(*f, state.char_size, state.direction, x, y, text, state.colour);
+        MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
+        MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
+        MACHINE_CHANGED();
+        return;
+    }
     const int scale = text_scale();
     const int length = static_cast<int>(text.size());
     uint64_t cell_pixels = 0;
@@ -413,9 +421,7 @@ int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver) {
 }
 
 int16_t REGISTERBGIFONT(const STROKE_FONT* font) {
-    if (font != &TRIPLEX_FONT && font != &SMALL_FONT && font != &SANSSERIF_FONT && font != &GOTHIC_FONT) {
-        state.result = GRINVALIDFONT;
-        return GRINVALIDFONT;
-    }
-    return static_cast<int16_t>(font->NUMBER);
+    int16_t number = STROKE_REGISTER(font);
+    if (number < 0) state.result = number;
+    return number;
 }

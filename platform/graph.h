@@ -17,6 +17,7 @@ constexpr int16_t GRNOTDETECTED = -2;
 constexpr int16_t GRFILENOTFOUND = -3;
 constexpr int16_t GRINVALIDDRIVER = -4;
 constexpr int16_t GRNOLOADMEM = -5;
+constexpr int16_t GRFONTNOTFOUND = -8;
 constexpr int16_t GRINVALIDMODE = -10;
 constexpr int16_t GRERROR = -11;
 constexpr int16_t GRINVALIDFONT = -13;
@@ -89,8 +90,8 @@ void PUTIMAGE(int16_t x, int16_t y, const void* bitmap, uint16_t op);
 void SETPALETTE(uint16_t colour_number, int8_t value);  // value taken as 6 bits
 
 // The default font is 8x8 per character at size 1, each pixel an n x n block at
-// size n. Until the stroked fonts' glyphs are linked in, a stroked font is shown
-// in the default font at size (n + 1) / 2.
+// size n. The stroked fonts (platform/stroke_fonts.h) must be registered first;
+// an unregistered one gives GRFONTNOTFOUND and leaves the style as it was.
 void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
 uint16_t TEXTWIDTH(std::string_view text);
 uint16_t TEXTHEIGHT(std::string_view text);

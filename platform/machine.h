@@ -32,7 +32,7 @@ struct MACHINE_STATE {
     bool GRAPHICS_ON = false;       // the graphics library's mode is active
     bool BIOS_ROUTE = false;        // console output goes through the BIOS (set at first graphics start)
     std::array<uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> FRAMEBUFFER{};  // colour numbers 0..15
-    std::array<uint8_t, 16> PALETTE{};                                 // 6-bit EGA palette values
+    std::array<uint8_t, 16> PALETTE = DEFAULT_PALETTE;                 // 6-bit EGA palette values
     std::array<uint8_t, TEXT_MEMORY_SIZE> TEXT_MEMORY{};               // colour text memory (B800h)
     std::array<uint8_t, TEXT_MEMORY_SIZE> MONO_MEMORY{};               // monochrome text memory (B000h)
     // Console text drawn on the graphics screen, cell by cell, so that a snapshot
@@ -58,6 +58,7 @@ struct MACHINE_STATE {
     uint16_t TONE_HZ = 0;                          // 0 = silent
 
     // Bumped by everything that changes what is shown; a backend presents when it moves.
+    // Direct writes into the text memory are noticed at the next input read.
     uint64_t FRAME_SERIAL = 0;
     // Bumped by every input read that found nothing (polls) and reset by any output:
     // a long run of these means the program is idling in a polling loop.

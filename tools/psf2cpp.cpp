@@ -139,6 +139,9 @@ constexpr DRAWN_GLYPH DRAWN[] = {
     // identical to
     {0x2261, {0, 0, 0, 0, 0xFC, 0, 0, 0xFC, 0, 0, 0xFC, 0, 0, 0},
              {0, 0xFC, 0, 0xFC, 0, 0xFC, 0, 0}},
+    // pilcrow (Uni2-VGA14 holds it as a blank glyph)
+    {0x00B6, {0, 0, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0x1B, 0, 0},
+             {0x7F, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0}},
     // superscript latin small letter n
     {0x207F, {0, 0xB8, 0xCC, 0xCC, 0xCC, 0, 0, 0, 0, 0, 0, 0, 0, 0},
              {0xB8, 0xCC, 0xCC, 0xCC, 0, 0, 0, 0}},
@@ -149,8 +152,13 @@ bool glyph_rows(const FONT& font, char32_t u, std::vector<uint8_t>& rows) {
     for (const ALTERNATIVE& a : ALTERNATIVES)
         if (it == font.glyph_of.end() && a.WANTED == u) it = font.glyph_of.find(a.HELD);
     if (it != font.glyph_of.end()) {
-        for (unsigned r = 0; r < font.height; ++r) rows[r] = font.glyphs[it->second * font.bytes_per_glyph + r];
-        return true;
+        bool inked = false;
+        for (unsigned r = 0; r < font.height; ++r) {
+            rows[r] = font.glyphs[it->second * font.bytes_per_glyph + r];
+            inked |= rows[r] != 0;
+        }
+        // A blank glyph for a character that is not a blank is a gap in the font.
+        if (inked || u == 0x20 || u == 0xA0) return true;
     }
     for (const DRAWN_GLYPH& d : DRAWN) {
         if (d.CODE != u) continue;

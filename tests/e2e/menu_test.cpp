@@ -36,8 +36,9 @@ protected:
         return s.str();
     }
 
+    // Plays the script from the main menu: a key first takes the title screen away.
     RUN PLAY(const std::string& script) const {
-        std::ofstream(PATH("script.txt")) << script;
+        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
         const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +
                                     PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' >'" +
                                     PATH("out.txt") + "' 2>&1";

@@ -1,0 +1,87 @@
+// The map screen's drawing costs: a whole rebuild, the refresh after a conquest,
+// and a flood fill set against writing the same pixels directly.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "display/map_screen.h"
+#include "display/pointer.h"
+#include "game/world_data.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+
+namespace {
+
+void TEN_PLAYER_GAME() {
+    MACHINE_RESET();
+    INSTALL_BUILT_IN_WORLD();
+    MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+    USING_MOUSE = false;
+    GAME = GAME_DATA_REC{};
+    GAME.LEVEL = 1;
+    GAME.NUM_PLAYERS = 10;
+    PLAYERS = PLAYER_REC_ARRAY{};
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        const int16_t p = static_cast<int16_t>((r - 1) % 10 + 1);
+        REGIONS[r] = {static_cast<int16_t>(r % 7 + 2), p};
+        PLAYERS[p].REGS++;
+        PLAYERS[p].ARMIES += REGIONS[r].ARMIES;
+    }
+}
+
+void BM_REDRAW_MAP(benchmark::State& state) {
+    TEN_PLAYER_GAME();
+    for (auto _ : state) REDRAW_MAP();
+}
+BENCHMARK(BM_REDRAW_MAP)->Unit(benchmark::kMicrosecond);
+
+// China, the largest region, changes hands back and forth.
+void BM_COLOUR_MAP_REGIONS_AFTER_CONQUEST(benchmark::State& state) {
+    TEN_PLAYER_GAME();
+    REDRAW_MAP();
+    constexpr int16_t CHINA = 39;
+    for (auto _ : state) {
+        REGIONS[CHINA].PLAYER = REGIONS[CHINA].PLAYER == 1 ? 2 : 1;
+        COLOUR_MAP_REGIONS();
+    }
+}
+BENCHMARK(BM_COLOUR_MAP_REGIONS_AFTER_CONQUEST)->Unit(benchmark::kMicrosecond);
+
+// The pixels of China, found once by filling it with a marker colour.
+std::vector<int> CHINA_PIXELS() {
+    TEN_PLAYER_GAME();
+    REDRAW_MAP();
+    const auto before = MACHINE.FRAMEBUFFER;
+    COLOUR_REGION(39, 13);
+    std::vector<int> pixels;
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i)
+        if (MACHINE.FRAMEBUFFER[i] == 13 && before[i] != 13) pixels.push_back(i);
+    return pixels;
+}
+
+void BM_FLOODFILL_ONE_REGION(benchmark::State& state) {
+    const std::vector<int> pixels = CHINA_PIXELS();
+    uint16_t colour = 2;
+    for (auto _ : state) {
+        colour = colour == 2 ? 3 : 2;
+        SETFILLSTYLE(SOLIDFILL, colour);
+        FLOODFILL(static_cast<int16_t>(POS[39][1]), static_cast<int16_t>(POS[39][2]), 0);
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+BENCHMARK(BM_FLOODFILL_ONE_REGION)->Unit(benchmark::kMicrosecond);
+
+// The limit: the same pixels written straight into the framebuffer.
+void BM_DIRECT_WRITE_ONE_REGION(benchmark::State& state) {
+    const std::vector<int> pixels = CHINA_PIXELS();
+    uint8_t colour = 2;
+    for (auto _ : state) {
+        colour = colour == 2 ? 3 : 2;
+        for (int i : pixels) MACHINE.FRAMEBUFFER[i] = colour;
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+BENCHMARK(BM_DIRECT_WRITE_ONE_REGION)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

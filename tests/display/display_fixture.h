@@ -1,0 +1,54 @@
+#pragma once
+// Shared set-up of the map display tests: a fresh machine, the built-in world,
+// and helpers to read the screen back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/map_screen.h"
+#include "display/pointer.h"
+#include "game/world_data.h"
+#include "platform/machine.h"
+
+inline uint8_t PIXEL_AT(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }
+
+// A clean machine in text mode, the built-in world, an empty game, no mouse.
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MACHINE_RESET();
+        INSTALL_BUILT_IN_WORLD();
+        GAME = GAME_DATA_REC{};
+        GAME.LEVEL = 1;
+        REGIONS = REG_REC_ARRAY{};
+        PLAYERS = PLAYER_REC_ARRAY{};
+        REG_DANGER = REG_INTEGER_ARRAY{};
+        USING_MOUSE = false;
+        CLEAR_SAVE_AREA();
+        dir = std::filesystem::temp_directory_path() /
+              ("velmoria_display_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    // A game of `players` players dealt round the regions, with armies 1..
+    static void DEAL(int16_t players) {
+        GAME.NUM_PLAYERS = players;
+        for (int16_t r = 1; r <= MAX_REG; ++r) {
+            const int16_t p = static_cast<int16_t>((r - 1) % players + 1);
+            REGIONS[r] = {static_cast<int16_t>(r % 9 + 1 + (r % 4) * 10), p};
+            PLAYERS[p].REGS++;
+            PLAYERS[p].ARMIES += REGIONS[r].ARMIES;
+        }
+    }
+
+    std::filesystem::path dir;
+};
+

@@ -1,0 +1,143 @@
+// The status panel and the message line.
+#include <deque>
+
+#include "display/figures.h"
+#include "display/message_line.h"
+#include "display_fixture.h"
+#include "platform/crt.h"
+#include "platform/keys.h"
+#include "platform/snapshot.h"
+
+namespace {
+
+std::string CELLS(int row, int column, int count) { return TEXT_ROW(row).substr(column - 1, count); }
+uint8_t ATTRIBUTE(int row, int column) { return MACHINE.TEXT_MEMORY[((row - 1) * 80 + column - 1) * 2 + 1]; }
+
+using StatusPanelTest = DisplayTest;
+
+TEST_F(StatusPanelTest, FieldsShowRegionsArmiesAndCards) {
+    GAME.NUM_PLAYERS = 10;
+    GAME.HUMAN_PLAYER = 1;
+    PLAYERS[1] = {45, 12};
+    PLAYERS[1].CARD_ARRAY = {0, 2, 1, 1, 3};  // the fourth kind is never shown
+    PLAYERS[7] = {310, 5};
+    PLAYERS[7].CARD_ARRAY = {0, 1, 0, 2, 0};
+    PLAYERS[10] = {1, 1};
+    DISPLAY_ALL_STATS();
+    EXPECT_EQ(CELLS(23, 2, 15), "r12 a  45 SSLA ");
+    EXPECT_EQ(CELLS(24, 18, 15), "r 5 a 310 ***  ");
+    EXPECT_EQ(CELLS(24, 66, 15), "r 1 a   1      ");
+    // An eliminated player shows hyphens whatever its counts.
+    EXPECT_EQ(CELLS(23, 18, 15), "---------------");
+    EXPECT_EQ(ATTRIBUTE(23, 2), 0x10 | PLAYER_COLS[1]);
+    EXPECT_EQ(ATTRIBUTE(24, 18), 0x10 | PLAYER_COLS[7]);
+    EXPECT_EQ(TEXTATTR, 0x0F);
+}
+
+TEST_F(StatusPanelTest, AShorterFieldClearsWhatWasThere) {
+    GAME.NUM_PLAYERS = 2;
+    GAME.HUMAN_PLAYER = 2;
+    PLAYERS[2] = {999, 42};
+    PLAYERS[2].CARD_ARRAY = {0, 1, 2, 2, 0};
+    DISPLAY_PLAYER_STATS(2);
+    EXPECT_EQ(CELLS(23, 18, 15), "r42 a 999 SLLAA");
+    PLAYERS[2] = {3, 1};
+    DISPLAY_PLAYER_STATS(2);
+    EXPECT_EQ(CELLS(23, 18, 16), "r 1 a   3       ");
+}
+
+TEST_F(StatusPanelTest, LevelsTwoAndFourShowNoPanel) {
+    GAME.NUM_PLAYERS = 10;
+    for (int16_t p = 1; p <= 10; ++p) PLAYERS[p] = {20, 2};
+    for (int16_t level : {2, 4}) {
+        GAME.LEVEL = level;
+        DISPLAY_ALL_STATS();
+        EXPECT_EQ(TEXT_ROW(23), std::string(80, ' ')) << level;
+        EXPECT_EQ(TEXT_ROW(24), std::string(80, ' ')) << level;
+    }
+}
+
+using MessageLineTest = DisplayTest;
+
+TEST_F(MessageLineTest, ClearingTheLastRowLeavesItsLastColumn) {
+    for (int row : {24, 25}) {
+        GOTOXY(1, static_cast<int16_t>(row));
+        WRITE(std::string(row == 25 ? 79 : 80, 'x'));
+    }
+    MACHINE.TEXT_MEMORY[(24 * 80 + 79) * 2] = 'x';  // column 80 of row 25, written directly
+    CLEAR_LINE(24);
+    EXPECT_EQ(TEXT_ROW(24), std::string(80, ' '));
+    EXPECT_EQ(WHEREX(), 1);
+    EXPECT_EQ(WHEREY(), 24);
+    CLEAR_LINE(25);
+    EXPECT_EQ(TEXT_ROW(25), std::string(79, ' ') + "x");
+    EXPECT_EQ(WHEREX(), 1);
+    EXPECT_EQ(WHEREY(), 25);
+    EXPECT_EQ(TEXT_ROW(23), std::string(80, ' ')) << "nothing scrolled";
+}
+
+// A backend that, whenever the program waits for a key, notes the message line
+// and then types the next key of its list.
+class KeyFeeder : public BACKEND {
+public:
+    std::deque<char> KEYS;
+    std::vector<std::string> SEEN;
+    void PUMP(bool wait) override {
+        if (!wait) return;
+        SEEN.push_back(TEXT_ROW(25));
+        if (KEYS.empty()) throw std::runtime_error("no key left");
+        const KEY_CODE k = KEY_FOR_CHARACTER(static_cast<uint8_t>(KEYS.front()));
+        KEYS.pop_front();
+        MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);
+    }
+    void DELAY(unsigned) override {}
+};
+
+class YesOrNoTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        SET_BACKEND(&feeder);
+    }
+    void TearDown() override {
+        SET_BACKEND(nullptr);
+        DisplayTest::TearDown();
+    }
+    KeyFeeder feeder;
+};
+
+TEST_F(YesOrNoTest, TheQuestionIsCentredOnColumn39) {
+    struct CASE {
+        std::size_t LENGTH;
+        int COLUMN;
+    };
+    for (CASE c : {CASE{20, 25}, CASE{47, 12}, CASE{69, 1}, CASE{75, 1}, CASE{200, 1}}) {
+        SCOPED_TRACE(c.LENGTH);
+        feeder.SEEN.clear();
+        feeder.KEYS = {'y'};
+        const std::string msg(c.LENGTH, 'q');
+        EXPECT_TRUE(YES_OR_NO(msg));
+        ASSERT_EQ(feeder.SEEN.size(), 1u);
+        const std::string& row = feeder.SEEN[0];
+        EXPECT_EQ(row.find('q'), static_cast<std::size_t>(c.COLUMN - 1));
+        if (c.LENGTH + 8 <= 79) {
+            EXPECT_EQ(row.substr(c.COLUMN - 1, c.LENGTH + 8), msg + " (Y/N) ?");
+        }
+        // However long the question, column 80 stays empty: writing it would scroll.
+        EXPECT_EQ(row[79], ' ');
+        EXPECT_EQ(TEXT_ROW(25), std::string(80, ' ')) << "the line is cleared after the answer";
+        EXPECT_EQ(TEXT_ROW(1), std::string(80, ' ')) << "nothing scrolled";
+    }
+}
+
+TEST_F(YesOrNoTest, OnlyYAndNAnswer) {
+    feeder.KEYS = {'x', ' ', 'n'};
+    EXPECT_FALSE(YES_OR_NO("Retreat"));
+    EXPECT_EQ(feeder.SEEN.size(), 3u);
+    feeder.KEYS = {'Y'};
+    EXPECT_TRUE(YES_OR_NO("Retreat"));
+    feeder.KEYS = {'N'};
+    EXPECT_FALSE(YES_OR_NO("Retreat"));
+}
+
+}  // namespace

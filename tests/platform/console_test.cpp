@@ -1,0 +1,258 @@
+// The console: cursor, colours, writing with wrap and scroll in text mode and
+// on the graphics screen, text modes, the keyboard and time.
+#include <string>
+
+#include "platform/crt.h"
+#include "platform/fonts.h"
+#include "platform/keys.h"
+#include "platform/snapshot.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+// A backend that counts what it is asked and brings nothing.
+class COUNTING_BACKEND final : public BACKEND {
+public:
+    int POLLS = 0, WAITS = 0, TONES = 0;
+    void PUMP(bool wait) override {
+        ++(wait ? WAITS : POLLS);
+        if (wait) MACHINE_PUSH_KEY('w', 0x11);
+    }
+    void DELAY(unsigned ms) override { MACHINE.CLOCK_US += ms * 1000ull; }
+    void TONE_CHANGED() override { ++TONES; }
+};
+
+using CONSOLE = PLATFORM_TEST;
+
+TEST_F(CONSOLE, WritesWrapAtColumn80) {
+    TEXTCOLOR(14);
+    TEXTBACKGROUND(1);
+    GOTOXY(79, 1);
+    WRITE("abc");
+    EXPECT_EQ(CELL_CHAR(79, 1), 'a');
+    EXPECT_EQ(CELL_CHAR(80, 1), 'b');
+    EXPECT_EQ(CELL_CHAR(1, 2), 'c');
+    EXPECT_EQ(CELL_ATTR(1, 2), 0x1E);
+    EXPECT_EQ(WHEREX(), 2);
+    EXPECT_EQ(WHEREY(), 2);
+}
+
+TEST_F(CONSOLE, WritingTheLastCellScrollsTheTextScreen) {
+    GOTOXY(1, 1);
+    WRITE("top");
+    GOTOXY(1, 2);
+    WRITE("second");
+    TEXTBACKGROUND(2);
+    GOTOXY(80, 25);
+    WRITE('x');
+    EXPECT_EQ(TEXT_ROW(1).substr(0, 6), "second");
+    EXPECT_EQ(CELL_CHAR(80, 24), 'x');
+    EXPECT_EQ(TEXT_ROW(25), std::string(80, ' '));
+    EXPECT_EQ(CELL_ATTR(1, 25), 0x27);  // the new row in the current colours
+    EXPECT_EQ(WHEREX(), 1);
+    EXPECT_EQ(WHEREY(), 25);
+    WRITELN("");
+    EXPECT_EQ(CELL_CHAR(80, 23), 'x');  // a line feed on the last row scrolls too
+}
+
+TEST_F(CONSOLE, OnTheGraphicsScreenCellsAreDrawnAndKeptAsText) {
+    START_GRAPHICS();
+    TEXTCOLOR(14);
+    TEXTBACKGROUND(1);
+    GOTOXY(3, 25);
+    WRITE("Hi");
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(PIXEL(16 + x, 336 + y), (FONT_8X14['H'][y] & (0x80 >> x)) ? 14 : 1) << x << "," << y;
+    EXPECT_EQ(TEXT_ROW(25), "  Hi" + std::string(76, ' '));
+    EXPECT_EQ(MACHINE.GRAPHICS_TEXT[(24 * 80 + 2) * 2 + 1], 0x1E);
+    EXPECT_EQ(CELL_CHAR(3, 25), ' ');  // the text memory is not the screen now
+    CLEARDEVICE();
+    EXPECT_EQ(TEXT_ROW(25), std::string(80, ' '));
+}
+
+TEST_F(CONSOLE, WritingTheLastCellScrollsTheGraphicsScreen) {
+    START_GRAPHICS();
+    TEXTCOLOR(15);
+    GOTOXY(1, 2);
+    WRITE("A");
+    SETCOLOR(4);
+    LINE(0, 349, 639, 349);
+    GOTOXY(80, 25);
+    WRITE('z');
+    EXPECT_EQ(TEXT_ROW(1)[0], 'A');
+    EXPECT_EQ(TEXT_ROW(24)[79], 'z');
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(PIXEL(x, y), (FONT_8X14['A'][y] & (0x80 >> x)) ? 15 : 0);
+    EXPECT_EQ(PIXEL(0, 335), 4);    // the line moved up a cell row
+    EXPECT_EQ(PIXEL(100, 349), 0);  // the new row in the background colour
+}
+
+TEST_F(CONSOLE, ClearScreenUsesTheBackgroundColour) {
+    GOTOXY(10, 10);
+    TEXTCOLOR(7);
+    TEXTBACKGROUND(4);
+    CLRSCR();
+    EXPECT_EQ(CELL_ATTR(1, 1), 0x47);
+    EXPECT_EQ(CELL_ATTR(80, 25), 0x47);
+    EXPECT_EQ(WHEREX(), 1);
+    EXPECT_EQ(WHEREY(), 1);
+    START_GRAPHICS();
+    TEXTBACKGROUND(1);
+    WRITE("x");
+    CLRSCR();
+    EXPECT_EQ(PIXEL(0, 0), 1);
+    EXPECT_EQ(PIXEL(639, 349), 1);
+    EXPECT_EQ(TEXT_ROW(1), std::string(80, ' '));
+}
+
+TEST_F(CONSOLE, ColoursTakeFourBitsEach) {
+    TEXTATTR = 0;
+    TEXTCOLOR(0x1C);
+    EXPECT_EQ(TEXTATTR, 0x0C);
+    TEXTBACKGROUND(9);  // bit 7 is a bright background, not blinking
+    EXPECT_EQ(TEXTATTR, 0x9C);
+    TEXTCOLOR(2);
+    EXPECT_EQ(TEXTATTR, 0x92);
+}
+
+TEST_F(CONSOLE, TextModeClearsInAttribute7AndHomesTheCursor) {
+    TEXTATTR = 0x4E;
+    GOTOXY(5, 5);
+    WRITE("junk");
+    TEXTMODE(C80);
+    EXPECT_EQ(TEXTATTR, 0x07);
+    EXPECT_EQ(CELL_CHAR(5, 5), ' ');
+    EXPECT_EQ(CELL_ATTR(5, 5), 0x07);
+    EXPECT_EQ(WHEREX(), 1);
+    EXPECT_EQ(MACHINE.VIDEO_MODE, 3);
+    EXPECT_EQ(MACHINE.CURSOR_START, 6);
+}
+
+TEST_F(CONSOLE, MonochromeMachineWritesTheMonochromeMemory) {
+    MACHINE_RESET(VIDEO_MODE_TEXT_MONO);
+    TEXTMODE(C80);  // a monochrome adapter stays in mode 7
+    EXPECT_EQ(MACHINE.VIDEO_MODE, VIDEO_MODE_TEXT_MONO);
+    WRITE("mono");
+    EXPECT_EQ(MACHINE.MONO_MEMORY[0], 'm');
+    EXPECT_EQ(MACHINE.TEXT_MEMORY[0], ' ');
+    EXPECT_EQ(TEXT_ROW(1).substr(0, 4), "mono");
+}
+
+TEST_F(CONSOLE, ControlCharactersMoveTheCursor) {
+    GOTOXY(10, 3);
+    WRITE("ab\bc");
+    EXPECT_EQ(CELL_CHAR(11, 3), 'c');
+    WRITE("\r");
+    EXPECT_EQ(WHEREX(), 1);
+    WRITELN("x");
+    EXPECT_EQ(WHEREY(), 4);
+    EXPECT_EQ(WHEREX(), 1);
+    GOTOXY(0, 5);
+    GOTOXY(81, 5);
+    GOTOXY(5, 26);
+    EXPECT_EQ(WHEREY(), 4);  // out-of-range positions are ignored
+}
+
+TEST_F(CONSOLE, NumbersAreRightAlignedAndNeverCut) {
+    GOTOXY(1, 1);
+    WRITE_NUM(42, 5);
+    WRITE_NUM(-5);
+    WRITE_NUM(123456, 2);
+    EXPECT_EQ(TEXT_ROW(1).substr(0, 13), "   42-5123456");
+}
+
+TEST_F(CONSOLE, KeyBufferHoldsFifteenKeystrokes) {
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(MACHINE_PUSH_KEY(static_cast<uint8_t>('a' + i), 0));
+    EXPECT_FALSE(MACHINE_PUSH_KEY('z', 0));
+    EXPECT_TRUE(KEYPRESSED());
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(READKEY(), 'a' + i);
+    EXPECT_FALSE(KEYPRESSED());
+}
+
+TEST_F(CONSOLE, AnExtendedKeyArrivesAsZeroThenItsScanCode) {
+    auto f1 = KEY_BY_NAME("f1");
+    ASSERT_TRUE(f1);
+    MACHINE_PUSH_KEY(f1->CHARACTER, f1->SCAN);
+    MACHINE_PUSH_KEY('q', 0x10);
+    EXPECT_EQ(READKEY(), 0);
+    EXPECT_TRUE(KEYPRESSED());
+    EXPECT_EQ(READKEY(), 0x3B);
+    EXPECT_EQ(READKEY(), 'q');
+}
+
+TEST_F(CONSOLE, KeyNamesAndCharacters) {
+    struct CASE {
+        const char* NAME;
+        uint8_t CHARACTER, SCAN;
+    };
+    const CASE cases[] = {
+        {"Enter", 13, 0x1C}, {"esc", 27, 0x01}, {"BACKSPACE", 8, 0x0E}, {"Tab", 9, 0x0F},
+        {"Space", 32, 0x39}, {"F10", 0, 0x44},  {"Up", 0, 0x48},        {"Down", 0, 0x50},
+        {"Left", 0, 0x4B},   {"Right", 0, 0x4D}, {"Home", 0, 0x47},     {"End", 0, 0x4F},
+        {"PgUp", 0, 0x49},   {"PgDn", 0, 0x51},  {"Ins", 0, 0x52},      {"Del", 0, 0x53},
+    };
+    for (const CASE& c : cases) {
+        auto k = KEY_BY_NAME(c.NAME);
+        ASSERT_TRUE(k) << c.NAME;
+        EXPECT_EQ(k->CHARACTER, c.CHARACTER) << c.NAME;
+        EXPECT_EQ(k->SCAN, c.SCAN) << c.NAME;
+    }
+    EXPECT_FALSE(KEY_BY_NAME("F11"));
+    EXPECT_EQ(KEY_FOR_CHARACTER('a').SCAN, 0x1E);
+    EXPECT_EQ(KEY_FOR_CHARACTER('A').SCAN, 0x1E);
+    EXPECT_EQ(KEY_FOR_CHARACTER('0').SCAN, 0x0B);
+    EXPECT_EQ(KEY_FOR_CHARACTER(13).SCAN, 0x1C);
+}
+
+TEST_F(CONSOLE, ReadKeyWaitsThroughTheBackendAndKeyPressedPolls) {
+    COUNTING_BACKEND backend;
+    SET_BACKEND(&backend);
+    EXPECT_FALSE(KEYPRESSED());
+    EXPECT_EQ(backend.POLLS, 1);
+    EXPECT_EQ(READKEY(), 'w');
+    EXPECT_EQ(backend.WAITS, 1);
+    MACHINE_PUSH_KEY('k', 0);
+    EXPECT_EQ(READKEY(), 'k');  // a waiting key needs no pump
+    EXPECT_EQ(backend.WAITS, 1);
+}
+
+TEST_F(CONSOLE, EmptyPollsLetAboutAMillisecondPass) {
+    COUNTING_BACKEND backend;
+    SET_BACKEND(&backend);
+    uint64_t start = MACHINE.CLOCK_US;
+    for (int i = 0; i < 10; ++i) KEYPRESSED();
+    EXPECT_EQ(MACHINE.EMPTY_POLLS, 10u);
+    EXPECT_EQ(MACHINE.CLOCK_US - start, 10'000u);
+    WRITE("x");  // output ends a run of empty polls
+    EXPECT_EQ(MACHINE.EMPTY_POLLS, 0u);
+}
+
+TEST_F(CONSOLE, DelayAndSoundGoThroughTheBackend) {
+    COUNTING_BACKEND backend;
+    SET_BACKEND(&backend);
+    uint64_t start = MACHINE.CLOCK_US;
+    DELAY(30);
+    EXPECT_EQ(MACHINE.CLOCK_US - start, 30'000u);
+    SOUND(200);
+    EXPECT_EQ(MACHINE.TONE_HZ, 200);
+    NOSOUND();
+    EXPECT_EQ(MACHINE.TONE_HZ, 0);
+    EXPECT_EQ(backend.TONES, 2);
+}
+
+TEST_F(CONSOLE, ConsoleOutputChargesTime) {
+    uint64_t start = MACHINE.CLOCK_US;
+    WRITE(std::string(100, 'x'));
+    uint64_t text = MACHINE.CLOCK_US - start;
+    START_GRAPHICS();
+    start = MACHINE.CLOCK_US;
+    WRITE(std::string(100, 'x'));
+    uint64_t graphics = MACHINE.CLOCK_US - start;
+    EXPECT_GT(text, 0u);
+    EXPECT_GT(graphics, text);
+    EXPECT_LT(graphics / 100, 1000u);  // well under a millisecond a character
+}
+
+}  // namespace
