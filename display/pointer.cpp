@@ -18,14 +18,9 @@ bool POINTER_HIDDEN = false;
 
 namespace {
 
-// The map background: a point of this colour lies on no region.
-constexpr uint16_t SEA_COLOUR = 1;
-// The spare colour a probed region is filled with; it occurs nowhere else on
-// the map, so seeing it under the point proves the point is in that region.
-constexpr uint16_t PROBE_COLOUR = 4;
 constexpr int16_t PROBED = 9999;  // the distance of a region already probed
-// The icon bar ends at this row; a click on it or above goes to the bar.
-constexpr uint16_t BAR_BOTTOM = 30;
+// A click on this row or above goes to the icon bar.
+constexpr uint16_t BAR_BOTTOM = MIN_Y;
 
 void BEEP() {
     SOUND(200);
@@ -73,7 +68,9 @@ uint16_t IDENTIFY_REGION(uint16_t POINTER_X, uint16_t POINTER_Y) {
 
             REMOVE_MAP_FIGURE(CLOSEST);  // the number must not cover the probed pixel
             const uint16_t REGION_COLOUR = SAVE_AREA[CLOSEST].REGION_COLOUR;
-            // Entry 4 is made to look like the region's own colour, so the probe does not show.
+            // The probe colour occurs nowhere else on the map, so seeing it under the
+            // point proves the point is in this region; its palette entry is made to
+            // look like the region's own colour, so the probe does not show.
             SETPALETTE(PROBE_COLOUR, COL_CONVERSION[REGION_COLOUR]);
             COLOUR_REGION(CLOSEST, PROBE_COLOUR);
             COL = GETPIXEL(x, y);
@@ -81,7 +78,7 @@ uint16_t IDENTIFY_REGION(uint16_t POINTER_X, uint16_t POINTER_Y) {
             ADD_MAP_FIGURE(CLOSEST);
             if (COL == PROBE_COLOUR) result = static_cast<uint16_t>(CLOSEST);
             // No fill changes an outline pixel, so probing further cannot help.
-            if (result != 0 || COL == 0) break;
+            if (result != 0 || COL == OUTLINE_COLOUR) break;
         }
     }
     SHOW_MOUSE();
