@@ -1,23 +1,103 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
+// Value-returning entry fields. They write only through the console's
+// cursor-addressed output, so they work on the map screen's message line too.
 #include "console/entry_fields.h"
+
 #include "console/file_utils.h"
 #include "platform/crt.h"
 
-void READ_KEYSTROKE(char& KEY1, char& KEY2) { KEY1 = READKEY(); if (KEYPRESSED()) KEY2 = READKEY(); }
-std::string READ_STRING(int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG) {
-    WRITE_XY(X, Y, MSG + " ");
-    std::string s;
-    while (static_cast<int16_t>(s.size()) < NUM_ALPHA) {
-        char c = READKEY();
-        if (c == 13) break;
-        if (c == 0) { READKEY(); continue; }
-        if (c >= 32) { s += c; WRITE(c); }
-    }
-    return s;
+// An extended key is 0 and then its scan code. Only after a 0 is the next
+// character taken as part of the same key: a key typed ahead stays waiting
+// for whoever reads next instead of being swallowed with the one before it.
+void READ_KEYSTROKE(char& KEY1, char& KEY2) {
+    KEY1 = READKEY();
+    if (KEY1 == 0 && KEYPRESSED()) KEY2 = READKEY();
 }
+
+bool READ_KEY(char& KEY) {
+    KEY = READKEY();
+    if (KEY == 0 && KEYPRESSED()) {
+        KEY = READKEY();
+        return true;
+    }
+    return false;
+}
+
+void SAVE_CURSOR(int16_t& X, int16_t& Y) {
+    X = WHEREX();
+    Y = WHEREY();
+}
+
+namespace {
+
+constexpr char BACKSPACE = 8;
+constexpr char ENTER = 13;
+
+bool ACCEPTED(char c, bool number) {
+    if (c == BACKSPACE || c == ENTER) return true;
+    if (number) return c >= '0' && c <= '9';
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 32 && u <= 127;
+}
+
+// The field of both kinds: prompt, a blank column, then N columns in which
+// the typing is echoed in colour 14. Ends on Enter or on the N-th character.
+std::string ENTER_FIELD(int16_t X, int16_t Y, int16_t N, const std::string& MSG, bool number) {
+    int16_t CURRENT_X, CURRENT_Y;
+    SAVE_CURSOR(CURRENT_X, CURRENT_Y);
+    WRITE_XY(X, Y, MSG);
+    const int16_t INPUT_X = static_cast<int16_t>(X + MSG.size() + 1);
+    WRITE(std::string(static_cast<std::size_t>(N + 1), ' '));
+
+    TEXTCOLOR(14);
+    GOTOXY(INPUT_X, Y);
+    std::string typed;
+    int16_t CURRENT_POS = 1;
+    bool FINISHED = false;
+    while (CURRENT_POS <= N && !FINISHED) {
+        char key;
+        bool CONTROL;
+        do {
+            CONTROL = READ_KEY(key);
+        } while (CONTROL || !ACCEPTED(key, number));
+
+        if (key == ENTER) {
+            FINISHED = true;
+            // An empty number field reads as 0, and says so.
+            if (number && CURRENT_POS == 1) {
+                WRITE('0');
+                typed = "0";
+                ++CURRENT_POS;
+            }
+        } else if (key == BACKSPACE) {
+            if (CURRENT_POS > 1) {
+                --CURRENT_POS;
+                typed.resize(static_cast<std::size_t>(CURRENT_POS - 1));
+                GOTOXY(static_cast<int16_t>(INPUT_X + CURRENT_POS - 1), Y);
+                WRITE(' ');
+                GOTOXY(static_cast<int16_t>(INPUT_X + CURRENT_POS - 1), Y);
+            }
+        } else {
+            WRITE(key);
+            typed += key;
+            ++CURRENT_POS;
+        }
+    }
+    GOTOXY(CURRENT_X, CURRENT_Y);
+    TEXTCOLOR(15);
+    return typed;
+}
+
+}  // namespace
+
 int16_t READ_INTEGER(int16_t X, int16_t Y, int16_t NUM_DIGITS, const std::string& MSG) {
-    std::string s = READ_STRING(X, Y, NUM_DIGITS, MSG);
-    int16_t v = 0;
-    for (char c : s) if (c >= '0' && c <= '9') v = static_cast<int16_t>(v * 10 + (c - '0'));
-    return v;
+    int32_t value = 0;
+    for (char c : ENTER_FIELD(X, Y, NUM_DIGITS, MSG, true)) {
+        value = value * 10 + (c - '0');
+        if (value > INT16_MAX) value = INT16_MAX;
+    }
+    return static_cast<int16_t>(value);
+}
+
+std::string READ_STRING(int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG) {
+    return ENTER_FIELD(X, Y, NUM_ALPHA, MSG, false);
 }

@@ -1,8 +1,13 @@
 #pragma once
 // Value-returning entry fields: they start empty and return what was typed.
+// The edit-in-place family (console/option_fields.h) shares some of these
+// names; a source file uses one family or the other.
 #include <cstdint>
 #include <string>
 
 void READ_KEYSTROKE(char& KEY1, char& KEY2);
+// One key: true with the scan code in KEY for an extended key.
+bool READ_KEY(char& KEY);
+void SAVE_CURSOR(int16_t& X, int16_t& Y);
 int16_t READ_INTEGER(int16_t X, int16_t Y, int16_t NUM_DIGITS, const std::string& MSG);
 std::string READ_STRING(int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG);

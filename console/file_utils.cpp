@@ -1,9 +1,56 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
+// File name check, directory listing, file test, and the two text helpers.
 #include "console/file_utils.h"
-#include "platform/crt.h"
 
-bool FILENAME_OK(std::string&) { return false; }
-void SHOW_FILES(const std::string&, const std::string&) {}
-bool FILE_EXISTS(const std::string&) { return false; }
-void WRITE_XY(int16_t X, int16_t Y, const std::string& MSG) { GOTOXY(X, Y); WRITE(MSG); }
+#include "console/scrnout.h"
+#include "platform/crt.h"
+#include "platform/dos.h"
+
+namespace {
+
+char UPCASE(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool LETTER_OR_DIGIT(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+constexpr int MAX_LISTED = 60;  // four columns of fifteen
+
+}  // namespace
+
+// A space ends the name and what follows it is dropped; any other bad
+// character fails the name, but the scan goes on upper-casing the rest.
+bool FILENAME_OK(std::string& S) {
+    if (S.empty() || S.size() > 8) return false;
+    char first = UPCASE(S[0]);
+    if (first < 'A' || first > 'Z') return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == ' ') {
+            S.resize(i);
+            break;
+        }
+        char c = UPCASE(S[i]);
+        if (LETTER_OR_DIGIT(c)) S[i] = c;
+        else ok = false;
+    }
+    return ok;
+}
+
+void SHOW_FILES(const std::string& MASK, const std::string& SCREEN_NAME) {
+    SCREEN_FRAME(SCREEN_NAME);
+    SEARCHREC entry;
+    int i = 0;
+    FINDFIRST(MASK, 0, entry);
+    while (DOSERROR == 0 && i < MAX_LISTED) {
+        WRITE_XY(static_cast<int16_t>((i / 15) * 19 + 5), static_cast<int16_t>(i % 15 + 4), entry.NAME);
+        ++i;
+        FINDNEXT(entry);
+    }
+    if (i == 0) WRITE_XY(5, 4, "No Files Found.");
+}
+
+bool FILE_EXISTS(const std::string& FILENAME) { return SCRNOUT::FILE_EXISTS(FILENAME); }
+
+void WRITE_XY(int16_t X, int16_t Y, const std::string& MSG) {
+    GOTOXY(X, Y);
+    WRITE(MSG);
+}
+
 std::string INT_STR(int32_t INT) { return std::to_string(INT); }

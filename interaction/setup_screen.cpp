@@ -1,5 +1,130 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
+// The setup and options forms. Both are framed text screens of edit-in-place
+// fields that end with a confirming question; N asks every field again.
 #include "interaction/setup_screen.h"
 
-void SETUP_SCREEN() {}
-void DISPLAY_OPTIONS_SCREEN() {}
+#include <optional>
+#include <string>
+
+#include "console/file_utils.h"
+#include "console/option_fields.h"
+#include "console/scrnout.h"
+#include "display/map_screen.h"
+#include "display/mouse.h"
+#include "display/pointer.h"
+#include "game/world_data.h"
+#include "game/world_file.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+
+using namespace OPTION_FIELDS;
+
+namespace {
+
+constexpr int16_t PROMPT_X = 10;
+
+// A field with a default shows it afresh on every attempt; a field without one
+// (the options form) shows the value it holds, the rejected one included.
+void ASK_NUMBER(int16_t& value, std::optional<int16_t> default_value, int16_t row, int16_t width,
+                const std::string& prompt, int16_t low, int16_t high) {
+    do {
+        if (default_value) value = *default_value;
+        READ_INTEGER(value, PROMPT_X, row, width, prompt);
+    } while (value < low || value > high);
+}
+
+void ASK_YES_NO(bool& flag, std::optional<bool> default_value, int16_t row, const std::string& prompt) {
+    if (default_value) flag = *default_value;
+    GET_YES_OR_NO_OPTION(flag, PROMPT_X, row, prompt);
+}
+
+void ASK_YES_NO(uint8_t& flag, std::optional<bool> default_value, int16_t row, const std::string& prompt) {
+    bool answer = flag != 0;
+    ASK_YES_NO(answer, default_value, row, prompt);
+    flag = answer ? 1 : 0;
+}
+
+// Rows 7 to 14, the part the two forms share. With `defaults` every field
+// starts from its default, otherwise from the game's current setting.
+void ASK_GAME_OPTIONS(bool defaults) {
+    auto d = [defaults](auto v) { return defaults ? std::optional(v) : std::nullopt; };
+
+    // The prompt's lower bound is two above what the field takes.
+    const int16_t LOW = static_cast<int16_t>(MAX_REG / GAME.NUM_PLAYERS + 3);
+    ASK_NUMBER(GAME.END_CONDITION, d(MAX_REG), 7, 2,
+               "Number of regions to win game (" + INT_STR(LOW) + "-" + INT_STR(MAX_REG) + ") :",
+               static_cast<int16_t>(MAX_REG / GAME.NUM_PLAYERS + 1), MAX_REG);
+    ASK_NUMBER(GAME.NUM_MOVE_ARMIES, d(int16_t{10}), 8, 2, "Enter maximum armies to move each turn (1-99) :", 1, 99);
+    ASK_NUMBER(GAME.HUMAN_PLAYER, d(int16_t{1}), 9, 2, "Enter number of human player (0 for simulation) :", 0,
+               GAME.NUM_PLAYERS);
+    ASK_NUMBER(DEL_FACTOR, d(int16_t{0}), 10, 3, "Enter delay factor (0-999) :", INT16_MIN, INT16_MAX);
+    ASK_YES_NO(WAITS, d(false), 11, "Wait after attacks");
+    ASK_YES_NO(GAME.RETREAT_ALLOWED, d(false), 12, "Allow defending armies to retreat");
+    if (MOUSE_PRESENT) GET_YES_OR_NO_OPTION(USING_MOUSE, PROMPT_X, 13, "Use Mouse");
+    ASK_NUMBER(GAME.LEVEL, d(int16_t{1}), 14, 1, "Enter level of difficulty (1-4) :", 1, 4);
+
+    // Human player 0 makes the game a simulation; PREV_HUMAN then names the
+    // player the user takes over when he leaves it, player 1 at first.
+    GAME.PREV_HUMAN = GAME.HUMAN_PLAYER == 0 ? 1 : GAME.HUMAN_PLAYER;
+    GAME.SIMULATION_MODE = GAME.HUMAN_PLAYER == 0 ? 1 : 0;
+}
+
+// The world is loaded as soon as its name is accepted, so that the fields
+// after it see that world's number of regions.
+void ASK_WORLD() {
+    std::string name;
+    do {
+        name = "WORLD90";
+        READ_STRING(name, PROMPT_X, 4, 8, "Enter name of world to play :");
+        WORLD_FILE_NAME = name + ".wld";
+    } while (!(FILE_EXISTS(WORLD_FILE_NAME) && LOAD_WORLD_DETAILS(WORLD_FILE_NAME)));
+}
+
+}  // namespace
+
+void SETUP_SCREEN() {
+    bool STANDARD_ATTRIBS;
+    do {
+        CURSOR_ON();
+        TEXTCOLOR(7);
+        SCREEN_FRAME("VELMORIA : SETUP");
+        LINE_IN_FRAME(22);
+        TEXTCOLOR(15);
+
+        ASK_WORLD();
+        ASK_NUMBER(GAME.NUM_PLAYERS, int16_t{10}, 5, 2, "Enter number of players (2-10) :", 2, 10);
+        STANDARD_ATTRIBS = true;
+        GET_YES_OR_NO_OPTION(STANDARD_ATTRIBS, PROMPT_X, 6, "Use default player characteristics");
+        ASK_GAME_OPTIONS(true);
+    } while (!GET_YES_OR_NO("Are all of these details correct"));
+
+    CLRSCR();
+    CURSOR_OFF();
+    // Declining the defaults draws new attributes; accepting them keeps
+    // whatever the attributes now hold (the defaults, or an earlier game's).
+    if (!STANDARD_ATTRIBS) SETUP_PLAYER_ATTRIBS();
+}
+
+void DISPLAY_OPTIONS_SCREEN() {
+    CLOSEGRAPH();
+    SCREEN_1();
+    do {
+        CURSOR_ON();
+        SCREEN_FRAME("VELMORIA : OPTIONS SCREEN");
+        LINE_IN_FRAME(22);
+        // The world and the number of players are fixed for the game.
+        WRITE_XY(PROMPT_X, 4, "World name = " + WORLD_NAME.str());
+        WRITE_XY(PROMPT_X, 5, "Number of players = " + INT_STR(GAME.NUM_PLAYERS));
+        ASK_GAME_OPTIONS(false);
+    } while (!GET_YES_OR_NO("Are all of these details correct"));
+
+    CLRSCR();
+    CURSOR_OFF();
+    REDRAW_MAP();
+}
+
+void SETUP_PLAYER_ATTRIBS() {
+    for (int16_t player = 1; player <= ABS_MAX_PLAYER; ++player)
+        for (int16_t attrib = 1; attrib <= MAX_ATTRIB; ++attrib)
+            GAME.PLAYER_ATTRIBS[player][attrib] = static_cast<uint8_t>(RANDOM(4) + 1);
+}

@@ -2,3 +2,5 @@
 // The setup form of a new game and the options form during play.
 void SETUP_SCREEN();
 void DISPLAY_OPTIONS_SCREEN();
+// Gives all ten players random attributes, each 1..4.
+void SETUP_PLAYER_ATTRIBS();

@@ -128,21 +128,8 @@ void TEXTMODE(int16_t mode) {
     uint8_t video_mode = MACHINE.MONO_DISPLAY ? VIDEO_MODE_TEXT_MONO
                          : (mode & 0xFF) == BW80 ? static_cast<uint8_t>(BW80)
                                                  : VIDEO_MODE_TEXT_COLOUR;
-    // A mode set leaves the graphics library's mode as well.
-    MACHINE.GRAPHICS_ON = false;
-    MACHINE.VIDEO_MODE = video_mode;
-    uint8_t* memory = ACTIVE_TEXT_MEMORY();
-    for (int i = 0; i < TEXT_MEMORY_SIZE; i += 2) {
-        memory[i] = ' ';
-        memory[i + 1] = 0x07;
-    }
-    MACHINE.PALETTE = DEFAULT_PALETTE;
-    MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
-    MACHINE.CURSOR_START = MACHINE.MONO_DISPLAY ? 12 : 6;
-    MACHINE.CURSOR_END = MACHINE.MONO_DISPLAY ? 13 : 7;
+    MACHINE_SET_TEXT_MODE(video_mode);
     TEXTATTR = 0x07;
-    MACHINE_CHARGE_WORK(WORK::MODE_SET);
-    MACHINE_CHANGED();
 }
 
 void WRITE(std::string_view text) {

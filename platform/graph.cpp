@@ -138,21 +138,7 @@ void INITGRAPH(int16_t& driver, int16_t& mode, std::string_view) {
 
 void CLOSEGRAPH() {
     if (!MACHINE.GRAPHICS_ON) return;
-    MACHINE.GRAPHICS_ON = false;
-    MACHINE.VIDEO_MODE = state.text_mode_before;
-    // The mode set clears the text screen, as it does on the PC.
-    uint8_t* memory = ACTIVE_TEXT_MEMORY();
-    for (int i = 0; i < TEXT_MEMORY_SIZE; i += 2) {
-        memory[i] = ' ';
-        memory[i + 1] = 0x07;
-    }
-    MACHINE.PALETTE = DEFAULT_PALETTE;
-    MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
-    bool mono = MACHINE.VIDEO_MODE == VIDEO_MODE_TEXT_MONO;
-    MACHINE.CURSOR_START = mono ? 12 : 6;
-    MACHINE.CURSOR_END = mono ? 13 : 7;
-    MACHINE_CHARGE_WORK(WORK::MODE_SET);
-    MACHINE_CHANGED();
+    MACHINE_SET_TEXT_MODE(state.text_mode_before);
 }
 
 int16_t GRAPHRESULT() {

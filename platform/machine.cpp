@@ -196,3 +196,20 @@ void MACHINE_INPUT_WAIT() {
     backend->PUMP(true);
     MACHINE.EMPTY_POLLS = 0;
 }
+
+void MACHINE_SET_TEXT_MODE(uint8_t video_mode) {
+    MACHINE.GRAPHICS_ON = false;
+    MACHINE.VIDEO_MODE = video_mode;
+    uint8_t* memory = ACTIVE_TEXT_MEMORY();
+    for (int i = 0; i < TEXT_MEMORY_SIZE; i += 2) {
+        memory[i] = ' ';
+        memory[i + 1] = 0x07;
+    }
+    MACHINE.PALETTE = DEFAULT_PALETTE;
+    MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
+    const bool mono = video_mode == VIDEO_MODE_TEXT_MONO;
+    MACHINE.CURSOR_START = mono ? 12 : 6;
+    MACHINE.CURSOR_END = mono ? 13 : 7;
+    MACHINE_CHARGE_WORK(WORK::MODE_SET);
+    MACHINE_CHANGED();
+}

@@ -83,6 +83,9 @@ uint16_t MACHINE_POP_KEY();  // precondition: MACHINE_KEY_WAITING()
 
 // The text memory the display shows in the current text mode (colour or monochrome).
 uint8_t* ACTIVE_TEXT_MEMORY();
+// A BIOS mode set into a text mode: leaves graphics, clears the text screen to
+// grey on black, restores the palette and puts the cursor home in its default shape.
+void MACHINE_SET_TEXT_MODE(uint8_t video_mode);
 
 // --- Time: platform operations charge the work they do, so that a throttled
 // backend can keep the pace of a machine of the period; headless runs never wait.
