@@ -48,8 +48,6 @@ constexpr int16_t ICON_TOP = 5;
 constexpr int16_t BAR_ICONS = 14;
 constexpr int16_t LAST_COMMAND_ICON = 12;  // icons 13 and 14 answer questions and never carry the marker
 constexpr int16_t QUIT_ICON = 12;
-constexpr int16_t YES_ICON = 13;
-constexpr int16_t NO_ICON = 14;
 extern const char* const BAR_ICON_FILE;  // "zandrik.ico", in the current directory
 
 extern int16_t LAST_ICON_NUM;
