@@ -1,0 +1,333 @@
+// The real program, run headless and played by the mouse alone: a new game of
+// two players on World 1990 with the human as player 1, from the initial
+// placement through two turns of play to quitting by the icons.
+//
+// The script is built in stages. Each stage plays the whole script so far on a
+// fixed seed, so every run replays the same game, and ends where the program
+// next waits; the test reads the message line, the map picture and the turn
+// trace to decide where to click next, as a player reading the screen would.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/icons.h"
+#include "display/map_screen.h"
+#include "game/world_data.h"
+#include "platform/machine.h"
+#include "platform/snapshot.h"
+
+namespace {
+
+constexpr int SCRIPT_DONE = 3;  // the script was used up while the program waited
+constexpr int HUMAN = 1, COMPUTER = 2;
+
+std::string READ(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> LINES(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string TRIMMED(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a);
+}
+
+// The screen of a PNG snapshot as EGA colour numbers of the default palette.
+std::vector<uint8_t> COLOURS_OF(const std::string& png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> rgb;
+    if (png_image_begin_read_from_file(&image, png.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+    std::vector<uint8_t> colours(image.width * image.height, 255);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const uint32_t c = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+        for (uint8_t n = 0; n < 16; ++n)
+            if (n != PROBE_COLOUR && EGA_RGB(DEFAULT_PALETTE[n]) == c) {
+                colours[i] = n;
+                break;
+            }
+    }
+    return colours;
+}
+
+// One line of the turn trace: turn, player, then owner and armies of every region.
+struct TRACE_LINE {
+    int TURN = 0, PLAYER = 0;
+    std::vector<int> OWNER, ARMIES;  // 1-based by region
+};
+
+std::vector<TRACE_LINE> TRACE_OF(const std::string& text) {
+    std::vector<TRACE_LINE> trace;
+    for (const std::string& line : LINES(text)) {
+        std::istringstream in(line);
+        TRACE_LINE t;
+        in >> t.TURN >> t.PLAYER;
+        t.OWNER.assign(MAX_REG + 1, 0);
+        t.ARMIES.assign(MAX_REG + 1, 0);
+        for (int r = 1; r <= MAX_REG; ++r) in >> t.OWNER[r] >> t.ARMIES[r];
+        if (in) trace.push_back(t);
+    }
+    return trace;
+}
+
+bool LINKED_REGIONS(int a, int b) {
+    for (int l = 1; l <= NUM_LINKS[a]; ++l)
+        if (LINKS[a][l] == b) return true;
+    return false;
+}
+
+class MouseEndToEnd : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::string script;
+    int snaps = 0;
+
+    void SetUp() override {
+        INSTALL_BUILT_IN_WORLD();
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-mouse-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string PATH(const std::string& name) const { return (dir / name).string(); }
+
+    // Plays the script from the main menu (a key first takes the title screen
+    // away) in `run_dir`; returns the exit status.
+    int PLAY(const std::string& run_dir = VELMORIA_RUN_DIR) const {
+        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
+        const std::string command = "cd '" + run_dir + "' && '" VELMORIA_PROGRAM "' --headless --seed 1990 --script '" +
+                                    PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' --final-png '" +
+                                    PATH("final.png") + "' --trace '" + PATH("trace.txt") + "' >'" +
+                                    PATH("out.txt") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    // Plays the script so far and returns the message line it stops at.
+    std::string STAGE() {
+        const int status = PLAY();
+        EXPECT_EQ(status, SCRIPT_DONE) << READ(PATH("out.txt"));
+        const std::vector<std::string> screen = LINES(READ(PATH("final.txt")));
+        return screen.size() == 25 ? TRIMMED(screen[24]) : std::string("(no screen)");
+    }
+    std::vector<TRACE_LINE> TRACE() const { return TRACE_OF(READ(PATH("trace.txt"))); }
+
+    // --- Script lines
+    void CLICK(int x, int y) { script += "wait\nclick left " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+    void RIGHT_CLICK(int x, int y) { script += "wait\nclick right " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+    void REGION(int r) { CLICK(POS[r][1], POS[r][2]); }
+    void ICON(int n) { CLICK(40 * n + 17, 15); }
+    // The quit icon in a region prompt: the prompt sees the button down, then
+    // the bar's own read of the mouse must see it down too.
+    void HELD_ICON(int n) {
+        script += "wait\nmouse " + std::to_string(40 * n + 17) + " 15\npress left\npause 1\nrelease left\n";
+    }
+    void TYPE(const std::string& text) { script += "wait\ntype " + text + "\nkey Enter\n"; }
+    // A snapshot of the text screen once the program waits; returns its file.
+    std::string SNAP() {
+        const std::string file = PATH("snap" + std::to_string(++snaps) + ".txt");
+        script += "wait\nsnap-text " + file + "\n";
+        return file;
+    }
+    static std::string ROW25(const std::string& snap) {
+        const std::vector<std::string> screen = LINES(READ(snap));
+        return screen.size() == 25 ? TRIMMED(screen[24]) : std::string("(no screen)");
+    }
+
+    // Answers every placement prompt on `region` until another prompt shows;
+    // returns the armies placed.
+    int PLACE_ALL_ON(int region, std::string& prompt) {
+        static const std::regex allocate(R"((\d+) Army\(s\) to allocate\. Select Region)");
+        int placed = 0;
+        std::smatch m;
+        while (std::regex_match(prompt, m, allocate)) {
+            const int n = std::stoi(m[1]);
+            for (int i = 0; i < n; ++i) REGION(region);
+            placed += n;
+            prompt = STAGE();
+        }
+        return placed;
+    }
+};
+
+TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
+    // --- The setup form: World 1990, two players, the mouse in use.
+    script += "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\n";
+    const std::string form = SNAP();
+    script += "wait\ntype y\n";
+    std::string prompt = STAGE();
+    EXPECT_NE(READ(form).find("Use Mouse (Y/N) : Y"), std::string::npos) << READ(form);
+    ASSERT_EQ(prompt, "Initial player setup : 1 Army to allocate, select Region :");
+
+    // --- The dealt map as the player sees it: which regions are his.
+    const std::vector<uint8_t> screen = COLOURS_OF(PATH("final.png"));
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT));
+    EXPECT_EQ(screen[3 * SCREEN_WIDTH + 43], 14) << "the marker sits on icon 1";
+    std::vector<int> owner(MAX_REG + 1, 0);
+    for (int r = 1; r <= MAX_REG; ++r) {
+        // The fill around the figure: the digits are white or dark grey.
+        int votes[3] = {0, 0, 0};
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const uint8_t c = screen[(POS[r][2] + dy) * SCREEN_WIDTH + POS[r][1] + dx];
+                if (c == PLAYER_COLS[HUMAN]) ++votes[HUMAN];
+                if (c == PLAYER_COLS[COMPUTER]) ++votes[COMPUTER];
+            }
+        owner[r] = votes[HUMAN] > votes[COMPUTER] ? HUMAN : COMPUTER;
+    }
+    ASSERT_EQ(std::count(owner.begin(), owner.end(), HUMAN), 21);
+
+    // The attack goes from S onto its neighbour T; the manual move from A to B.
+    int S = 0, T = 0, A = 0, B = 0;
+    for (int r = 1; r <= MAX_REG && S == 0; ++r)
+        for (int l = 1; l <= NUM_LINKS[r] && S == 0; ++l)
+            if (owner[r] == HUMAN && owner[LINKS[r][l]] == COMPUTER) S = r, T = LINKS[r][l];
+    for (int r = 1; r <= MAX_REG && A == 0; ++r)
+        for (int l = 1; l <= NUM_LINKS[r] && A == 0; ++l)
+            if (r != S && LINKS[r][l] != S && owner[r] == HUMAN && owner[LINKS[r][l]] == HUMAN) A = r, B = LINKS[r][l];
+    ASSERT_NE(S, 0);
+    ASSERT_NE(A, 0);
+
+    // --- Initial placement: clicks on the sea and on the computer's region are
+    // ignored; then 54 armies, 44 on S and 10 on A.
+    CLICK(5, 200);
+    REGION(T);
+    const std::string still_asking = SNAP();
+    for (int i = 0; i < 54; ++i) REGION(i < 44 ? S : A);
+    prompt = STAGE();
+    EXPECT_EQ(ROW25(still_asking), "Initial player setup : 1 Army to allocate, select Region :");
+    int s_armies = 1 + 44 + PLACE_ALL_ON(S, prompt);  // a continent bonus, if any
+    const int a_armies = 1 + 10, b_armies = 1;
+    ASSERT_EQ(prompt, "Select action for player 1");
+
+    // --- An attack chosen by clicking the attack icon, the source and the target.
+    ICON(4);
+    const std::string attack_from = SNAP();
+    REGION(T);  // not his own: ignored
+    REGION(S);
+    const std::string attack_on = SNAP();
+    REGION(A);  // his own: ignored
+    REGION(T);
+    TYPE("30");
+    prompt = STAGE();
+    EXPECT_EQ(ROW25(attack_from), "Select region to attack from");
+    EXPECT_EQ(ROW25(attack_on), "Select region to attack");
+    const bool conquered = prompt == "Automatically Move Victorious Armies (Y/N) ?";
+    if (conquered) ICON(13);  // yes, by icon
+
+    // --- The right button repeats the marked command (attack); the quit icon
+    // leaves its region prompt.
+    RIGHT_CLICK(320, 200);
+    const std::string repeated = SNAP();
+    HELD_ICON(QUIT_ICON);
+    const std::string left_prompt = SNAP();
+
+    // --- The history icon shows the attack; a click goes back to the map.
+    ICON(9);
+    const std::string history = SNAP();
+    CLICK(320, 200);
+
+    // --- Quit, answered No by icon.
+    ICON(QUIT_ICON);
+    const std::string quit_question = SNAP();
+    ICON(14);
+    const std::string after_no = SNAP();
+
+    // --- Manual move: 3 armies from A to B, then the quit icon ends the move.
+    ICON(2);
+    const std::string move_from = SNAP();
+    REGION(A);
+    const std::string move_to = SNAP();
+    REGION(B);
+    TYPE("3");
+    const std::string move_again = SNAP();
+    HELD_ICON(QUIT_ICON);
+    prompt = STAGE();
+
+    EXPECT_EQ(ROW25(repeated), "Select region to attack from");
+    EXPECT_EQ(ROW25(left_prompt), "Select action for player 1");
+    const std::string history_text = READ(history);
+    EXPECT_NE(history_text.find(REG_NAMES[S].str() + " attacked " + REG_NAMES[T].str() + " with a force of 30, and " +
+                                (conquered ? "won." : "lost.")),
+              std::string::npos)
+        << history_text;
+    EXPECT_EQ(ROW25(quit_question), "QUIT : Are you sure  (Y/N) ?");
+    EXPECT_EQ(ROW25(after_no), "Select action for player 1");
+    EXPECT_EQ(ROW25(move_from), "10 Army(s). Select source Region, or EXIT");
+    EXPECT_EQ(ROW25(move_to), "Select destination Region or EXIT");
+    EXPECT_EQ(ROW25(move_again), "7 Army(s). Select source Region, or EXIT");
+
+    // The trace after the human's turn: the attack came from S, the move went A to B.
+    std::vector<TRACE_LINE> trace = TRACE();
+    ASSERT_GE(trace.size(), 2u);
+    const TRACE_LINE& first = trace[0];
+    EXPECT_EQ(first.PLAYER, HUMAN);
+    EXPECT_EQ(first.OWNER[T], conquered ? HUMAN : COMPUTER);
+    EXPECT_LT(first.ARMIES[S], s_armies);
+    EXPECT_EQ(first.ARMIES[A], a_armies - 3);
+    EXPECT_EQ(first.ARMIES[B], b_armies + 3);
+    EXPECT_EQ(trace[1].PLAYER, COMPUTER);
+
+    // --- The second turn: No move, so the regular reinforcements are placed by clicks.
+    const TRACE_LINE before = trace.back();
+    int home = 0;
+    for (int r = 1; r <= MAX_REG && home == 0; ++r)
+        if (before.OWNER[r] == HUMAN) home = r;
+    ASSERT_NE(home, 0);
+    const int bonus = PLACE_ALL_ON(home, prompt);
+    ASSERT_EQ(prompt, "Select action for player 1");
+    ICON(3);
+    prompt = STAGE();
+    const int reinforcements = PLACE_ALL_ON(home, prompt);
+    EXPECT_GT(reinforcements, 0);
+    trace = TRACE();
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[2].PLAYER, HUMAN);
+    EXPECT_EQ(trace[2].ARMIES[home], before.ARMIES[home] + bonus + reinforcements);
+    PLACE_ALL_ON(home, prompt);
+    ASSERT_EQ(prompt, "Select action for player 1");
+
+    // --- Quit by icon, answered Yes by icon; the menu's 0 ends the program.
+    ICON(QUIT_ICON);
+    ICON(13);
+    const std::string menu = SNAP();
+    script += "type 0\n";
+    EXPECT_EQ(PLAY(), 0) << READ(PATH("out.txt"));
+    EXPECT_NE(READ(menu).find("VELMORIA : MAIN MENU"), std::string::npos) << READ(menu);
+}
+
+TEST_F(MouseEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithCodeZero) {
+    const std::filesystem::path run = dir / "run";
+    std::filesystem::create_directory(run);
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORIA_RUN_DIR))
+        if (entry.is_regular_file() && entry.path().filename() != BAR_ICON_FILE &&
+            entry.path().filename() != "velmoria")
+            std::filesystem::copy_file(entry.path(), run / entry.path().filename());
+    script += "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\n"
+              "wait\ntype y\n";
+    EXPECT_EQ(PLAY(run.string()), 0) << READ(PATH("out.txt"));
+    // The run ended inside the new game: no trace of a turn was written.
+    EXPECT_TRUE(READ(PATH("trace.txt")).empty());
+}
+
+}  // namespace
