@@ -91,12 +91,6 @@ std::vector<TRACE_LINE> TRACE_OF(const std::string& text) {
     return trace;
 }
 
-bool LINKED_REGIONS(int a, int b) {
-    for (int l = 1; l <= NUM_LINKS[a]; ++l)
-        if (LINKS[a][l] == b) return true;
-    return false;
-}
-
 class MouseEndToEnd : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -154,13 +148,14 @@ protected:
         return screen.size() == 25 ? TRIMMED(screen[24]) : std::string("(no screen)");
     }
 
-    // Answers every placement prompt on `region` until another prompt shows;
-    // returns the armies placed.
+    // Answers the placement prompts of this turn on `region` until another
+    // prompt shows or the turn is over; returns the armies placed.
     int PLACE_ALL_ON(int region, std::string& prompt) {
         static const std::regex allocate(R"((\d+) Army\(s\) to allocate\. Select Region)");
+        const std::size_t turns = TRACE().size();
         int placed = 0;
         std::smatch m;
-        while (std::regex_match(prompt, m, allocate)) {
+        while (TRACE().size() == turns && std::regex_match(prompt, m, allocate)) {
             const int n = std::stoi(m[1]);
             for (int i = 0; i < n; ++i) REGION(region);
             placed += n;
@@ -197,28 +192,56 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
     }
     ASSERT_EQ(std::count(owner.begin(), owner.end(), HUMAN), 21);
 
-    // The attack goes from S onto its neighbour T; the manual move from A to B.
-    int S = 0, T = 0, A = 0, B = 0;
-    for (int r = 1; r <= MAX_REG && S == 0; ++r)
-        for (int l = 1; l <= NUM_LINKS[r] && S == 0; ++l)
-            if (owner[r] == HUMAN && owner[LINKS[r][l]] == COMPUTER) S = r, T = LINKS[r][l];
-    for (int r = 1; r <= MAX_REG && A == 0; ++r)
-        for (int l = 1; l <= NUM_LINKS[r] && A == 0; ++l)
-            if (r != S && LINKS[r][l] != S && owner[r] == HUMAN && owner[LINKS[r][l]] == HUMAN) A = r, B = LINKS[r][l];
-    ASSERT_NE(S, 0);
-    ASSERT_NE(A, 0);
+    // Placement: 44 armies on P, a region with a foe next to it, and 10 on Q,
+    // a region next to another of his own.
+    int P = 0, Q = 0;
+    for (int r = 1; r <= MAX_REG; ++r)
+        for (int l = 1; l <= NUM_LINKS[r]; ++l)
+            if (P == 0 && owner[r] == HUMAN && owner[LINKS[r][l]] == COMPUTER) P = r;
+    for (int r = 1; r <= MAX_REG; ++r)
+        for (int l = 1; l <= NUM_LINKS[r]; ++l)
+            if (Q == 0 && r != P && LINKS[r][l] != P && owner[r] == HUMAN && owner[LINKS[r][l]] == HUMAN) Q = r;
+    ASSERT_NE(P, 0);
+    ASSERT_NE(Q, 0);
 
-    // --- Initial placement: clicks on the sea and on the computer's region are
-    // ignored; then 54 armies, 44 on S and 10 on A.
+    // --- Initial placement: clicks on the sea and on the computer's regions
+    // are ignored; then his 54 armies.
     CLICK(5, 200);
-    REGION(T);
+    for (int r = 1; r <= MAX_REG; ++r)
+        if (owner[r] == COMPUTER) {
+            REGION(r);
+            break;
+        }
     const std::string still_asking = SNAP();
-    for (int i = 0; i < 54; ++i) REGION(i < 44 ? S : A);
+    for (int i = 0; i < 54; ++i) REGION(i < 44 ? P : Q);
     prompt = STAGE();
     EXPECT_EQ(ROW25(still_asking), "Initial player setup : 1 Army to allocate, select Region :");
-    int s_armies = 1 + 44 + PLACE_ALL_ON(S, prompt);  // a continent bonus, if any
-    const int a_armies = 1 + 10, b_armies = 1;
+
+    // The computer moved first. Its turn is in the trace: the human attacks from
+    // his strongest front region S onto its weakest foe T, and moves armies
+    // from A onto its neighbour B.
+    std::vector<TRACE_LINE> trace = TRACE();
+    ASSERT_EQ(trace.size(), 1u);
+    ASSERT_EQ(trace[0].PLAYER, COMPUTER);
+    TRACE_LINE now = trace[0];
+    int S = 0, T = 0, A = 0, B = 0;
+    for (int r = 1; r <= MAX_REG; ++r)
+        for (int l = 1; l <= NUM_LINKS[r]; ++l) {
+            const int n = LINKS[r][l];
+            if (now.OWNER[r] != HUMAN || now.OWNER[n] != COMPUTER) continue;
+            if (S == 0 || now.ARMIES[r] > now.ARMIES[S] || (r == S && now.ARMIES[n] < now.ARMIES[T])) S = r, T = n;
+        }
+    for (int r = 1; r <= MAX_REG && A == 0; ++r)
+        for (int l = 1; l <= NUM_LINKS[r] && A == 0; ++l) {
+            const int n = LINKS[r][l];
+            if (r != S && n != S && now.OWNER[r] == HUMAN && now.OWNER[n] == HUMAN && now.ARMIES[r] > 3) A = r, B = n;
+        }
+    ASSERT_NE(S, 0);
+    ASSERT_NE(A, 0);
+    const int bonus = PLACE_ALL_ON(S, prompt);  // armies due at the start of the turn, if any
     ASSERT_EQ(prompt, "Select action for player 1");
+    const int force = std::min(30, now.ARMIES[S] + bonus - 1);
+    ASSERT_GT(force, 0);
 
     // --- An attack chosen by clicking the attack icon, the source and the target.
     ICON(4);
@@ -228,7 +251,7 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
     const std::string attack_on = SNAP();
     REGION(A);  // his own: ignored
     REGION(T);
-    TYPE("30");
+    TYPE(std::to_string(force));
     prompt = STAGE();
     EXPECT_EQ(ROW25(attack_from), "Select region to attack from");
     EXPECT_EQ(ROW25(attack_on), "Select region to attack");
@@ -267,8 +290,8 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
     EXPECT_EQ(ROW25(repeated), "Select region to attack from");
     EXPECT_EQ(ROW25(left_prompt), "Select action for player 1");
     const std::string history_text = READ(history);
-    EXPECT_NE(history_text.find(REG_NAMES[S].str() + " attacked " + REG_NAMES[T].str() + " with a force of 30, and " +
-                                (conquered ? "won." : "lost.")),
+    EXPECT_NE(history_text.find(REG_NAMES[S].str() + " attacked " + REG_NAMES[T].str() + " with a force of " +
+                                std::to_string(force) + ", and " + (conquered ? "won." : "lost.")),
               std::string::npos)
         << history_text;
     EXPECT_EQ(ROW25(quit_question), "QUIT : Are you sure  (Y/N) ?");
@@ -277,33 +300,33 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
     EXPECT_EQ(ROW25(move_to), "Select destination Region or EXIT");
     EXPECT_EQ(ROW25(move_again), "7 Army(s). Select source Region, or EXIT");
 
-    // The trace after the human's turn: the attack came from S, the move went A to B.
-    std::vector<TRACE_LINE> trace = TRACE();
-    ASSERT_GE(trace.size(), 2u);
-    const TRACE_LINE& first = trace[0];
-    EXPECT_EQ(first.PLAYER, HUMAN);
-    EXPECT_EQ(first.OWNER[T], conquered ? HUMAN : COMPUTER);
-    EXPECT_LT(first.ARMIES[S], s_armies);
-    EXPECT_EQ(first.ARMIES[A], a_armies - 3);
-    EXPECT_EQ(first.ARMIES[B], b_armies + 3);
-    EXPECT_EQ(trace[1].PLAYER, COMPUTER);
+    // The trace of the human's turn: the attack came from S, the move went from A to B.
+    trace = TRACE();
+    ASSERT_EQ(trace.size(), 3u);
+    const TRACE_LINE& turn = trace[1];
+    EXPECT_EQ(turn.PLAYER, HUMAN);
+    EXPECT_EQ(turn.OWNER[T], conquered ? HUMAN : COMPUTER);
+    EXPECT_LT(turn.ARMIES[S], now.ARMIES[S] + bonus);
+    EXPECT_EQ(turn.ARMIES[A], now.ARMIES[A] - 3);
+    EXPECT_EQ(turn.ARMIES[B], now.ARMIES[B] + 3);
+    EXPECT_EQ(trace[2].PLAYER, COMPUTER);
 
     // --- The second turn: No move, so the regular reinforcements are placed by clicks.
-    const TRACE_LINE before = trace.back();
+    now = trace[2];
     int home = 0;
     for (int r = 1; r <= MAX_REG && home == 0; ++r)
-        if (before.OWNER[r] == HUMAN) home = r;
+        if (now.OWNER[r] == HUMAN) home = r;
     ASSERT_NE(home, 0);
-    const int bonus = PLACE_ALL_ON(home, prompt);
+    const int second_bonus = PLACE_ALL_ON(home, prompt);
     ASSERT_EQ(prompt, "Select action for player 1");
     ICON(3);
     prompt = STAGE();
     const int reinforcements = PLACE_ALL_ON(home, prompt);
     EXPECT_GT(reinforcements, 0);
     trace = TRACE();
-    ASSERT_GE(trace.size(), 3u);
-    EXPECT_EQ(trace[2].PLAYER, HUMAN);
-    EXPECT_EQ(trace[2].ARMIES[home], before.ARMIES[home] + bonus + reinforcements);
+    ASSERT_EQ(trace.size(), 5u);
+    EXPECT_EQ(trace[3].PLAYER, HUMAN);
+    EXPECT_EQ(trace[3].ARMIES[home], now.ARMIES[home] + second_bonus + reinforcements);
     PLACE_ALL_ON(home, prompt);
     ASSERT_EQ(prompt, "Select action for player 1");
 
