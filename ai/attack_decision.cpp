@@ -1,4 +1,138 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "ai/attack_decision.h"
 
-void ATTACK_DECISION(int16_t) {}
+#include "ai/threat.h"
+#include "game/cards.h"
+#include "game/combat.h"
+#include "game/stats.h"
+#include "game/world_data.h"
+#include "platform/system.h"
+
+namespace {
+
+// One link of a source region under consideration, with the sweep's flags.
+struct CANDIDATE {
+    int16_t PLAYR;
+    int16_t I;       // source region
+    int16_t TARGET;
+    int16_t HOST;    // hostile links of I
+    int16_t HOST_A;  // hostile armies next to I
+    bool& ATTACKED;  // an attack has been made from I in this iteration
+    bool& GAIN_CARD;
+    bool& RESET;
+};
+
+int16_t A(const CANDIDATE& v) { return REGIONS[v.I].ARMIES; }
+int16_t TA(const CANDIDATE& v) { return REGIONS[v.TARGET].ARMIES; }
+
+bool PURSUIT(const CANDIDATE& v) {
+    const int16_t pursued = PLAYERS[v.PLAYR].NEXT_CONT;
+    return pursued == 0 || pursued == REG_CONTS[v.TARGET];
+}
+
+void LAUNCH(CANDIDATE& v, int16_t size) {
+    v.GAIN_CARD = ATTACK(v.I, v.TARGET, size);
+    v.RESET = true;
+    v.ATTACKED = true;
+}
+
+// While a megapower exists everyone else goes for it, and for third players
+// only with overwhelming force.
+void MEGAPOWER_RULES(CANDIDATE& v) {
+    if (REGIONS[v.TARGET].PLAYER == GAME.MEGAPOWER) {
+        if (A(v) - 6 > TA(v)) LAUNCH(v, static_cast<int16_t>(A(v) - (RANDOM(4) + 1)));  // M1
+        // A target already taken by M1 is no longer the megapower's and is left alone.
+        if (REGIONS[v.TARGET].PLAYER != GAME.MEGAPOWER) return;
+        if (A(v) > 250) LAUNCH(v, static_cast<int16_t>(A(v) - 100));  // M2
+        // M3 spreads the target's armies over its hostile links; a target that
+        // sees no hostile link (a one-sided link) is not attacked this way.
+        if (!v.ATTACKED && A(v) > 40) {
+            const int16_t target_hostile = HOSTILE(v.TARGET);
+            if (target_hostile > 0 && TA(v) / target_hostile < A(v)) LAUNCH(v, static_cast<int16_t>(A(v) - 10));
+        }
+    } else {
+        if (A(v) / 20 > TA(v) && v.HOST_A < A(v) && A(v) > 30) LAUNCH(v, static_cast<int16_t>(A(v) / 2));  // M4
+    }
+}
+
+void STYLE_1(CANDIDATE& v) {
+    int16_t FACTOR = 0;
+    if (PURSUIT(v)) FACTOR = 15;
+    if (A(v) * 10 / 12 > v.HOST_A && AVERAGE_CONTS[REG_CONTS[v.I]] < A(v)) FACTOR += 15;
+    if (v.HOST_A < 3 && A(v) > 10) FACTOR += 15;
+    if (RANDOM(20) == 1 && A(v) > 20) FACTOR += 15;
+    if (A(v) * 10 / 13 > TA(v) && FACTOR >= 20) LAUNCH(v, static_cast<int16_t>(A(v) * 8 / 10));
+}
+
+void STYLE_2(CANDIDATE& v) {
+    if (A(v) * 10 / 12 > v.HOST_A && PURSUIT(v)) {
+        // Everything but one army and what the other hostile neighbours hold.
+        LAUNCH(v, static_cast<int16_t>(A(v) - 1 - v.HOST_A + TA(v)));
+        return;
+    }
+    const int16_t D = static_cast<int16_t>(4 + RANDOM(4));
+    if (TA(v) < A(v) / D) LAUNCH(v, static_cast<int16_t>(A(v) / 4));
+}
+
+void STYLE_3(CANDIDATE& v) {
+    // Four armies stay home for every hostile link.
+    const int16_t guard = static_cast<int16_t>(v.HOST * 4);
+    if (guard < A(v) && A(v) - guard > TA(v) && (PURSUIT(v) || RANDOM(20) == 1))
+        LAUNCH(v, static_cast<int16_t>(A(v) - guard));
+}
+
+void STYLE_4(CANDIDATE& v) {
+    int16_t FACTOR = 0;
+    if (A(v) > v.HOST_A) FACTOR = 15;
+    if (v.HOST == 1) FACTOR += 5;
+    if (A(v) / 2 > TA(v)) FACTOR += 10;
+    if (PURSUIT(v)) FACTOR += 10;
+    PLAYER_REC& me = PLAYERS[v.PLAYR];
+    if ((me.NEXT_REG == v.TARGET || me.CURRENT_ENEMY == REGIONS[v.TARGET].PLAYER) && me.REVENGE_MODE > 0 &&
+        TA(v) < A(v)) {
+        LAUNCH(v, static_cast<int16_t>(A(v) / 2));
+        --me.REVENGE_MODE;
+        return;
+    }
+    if (AVERAGE_CONTS[REG_CONTS[v.I]] < A(v) || PERCENT_HELD(v.PLAYR, REG_CONTS[v.I]) > 25) FACTOR += 5;
+    if (FACTOR >= 20 && TA(v) < A(v) / 2) LAUNCH(v, static_cast<int16_t>(A(v) / 2));
+}
+
+}  // namespace
+
+void ATTACK_DECISION(int16_t PLAYR) {
+    bool GAIN_CARD = false, RECEIVED_CARD = false, RESET = true;
+    int16_t J = 0;
+    for (;;) {
+        if (RESET) {
+            RESET = false;
+            J = 0;
+            INIT_SELECT_REGION();
+        }
+        ++J;
+        const int16_t I = SELECT_REGION();
+        if (REGIONS[I].PLAYER == PLAYR && REG_DANGER[I] == FRONT_LINE) {
+            bool ATTACKED = false;
+            for (int16_t R = 1; R <= NUM_LINKS[I]; ++R) {
+                CANDIDATE v{PLAYR, I, LINKS[I][R], HOSTILE(I), HOSTILE_ARMIES(I), ATTACKED, GAIN_CARD, RESET};
+                if (REGIONS[v.TARGET].PLAYER == PLAYR || A(v) <= 5) continue;
+                if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR) {
+                    MEGAPOWER_RULES(v);
+                    continue;
+                }
+                switch (GAME.PLAYER_ATTRIBS[PLAYR][ATTACK_STYLE]) {
+                case 1: STYLE_1(v); break;
+                case 2: STYLE_2(v); break;
+                case 3: STYLE_3(v); break;
+                case 4: STYLE_4(v); break;
+                default: break;
+                }
+            }
+        }
+        // One card per turn, for a region whose last attack took its target.
+        if (GAIN_CARD && !RECEIVED_CARD) {
+            GIVE_PLAYER_CARD(PLAYR);
+            RECEIVED_CARD = true;
+        }
+        if (J >= MAX_REG) return;
+    }
+}

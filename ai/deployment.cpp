@@ -1,5 +1,107 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "ai/deployment.h"
 
-void INIT_REGIONS() {}
-void INIT_PLAYER_ARMIES(int16_t) {}
+#include "ai/reinforcement.h"
+#include "ai/threat.h"
+#include "display/pointer.h"
+#include "game/stats.h"
+#include "game/view.h"
+#include "game/world_data.h"
+#include "interaction/region_entry.h"
+#include "platform/system.h"
+
+int16_t NUM_START_ARMIES() { return static_cast<int16_t>(150 / GAME.NUM_PLAYERS); }
+
+void INIT_REGIONS() {
+    PLAYER_ATTACK = false;
+    RANDOMIZE();
+
+    PLAYERS = PLAYER_REC_ARRAY{};
+    CONTS.fill(0);
+    REGIONS = REG_REC_ARRAY{};
+    REG_DANGER.fill(0);
+    VIEW.CLEAR_SAVE_AREA();
+
+    // Region I goes to player (I mod players) + 1, so the deal begins with player 2.
+    for (int16_t I = 1; I <= MAX_REG; ++I) {
+        int16_t R;
+        do R = static_cast<int16_t>(RANDOM(MAX_REG) + 1);
+        while (REGIONS[R].PLAYER != 0);
+        const int16_t p = static_cast<int16_t>(I % GAME.NUM_PLAYERS + 1);
+        REGIONS[R].PLAYER = p;
+        REGIONS[R].ARMIES = 1;
+        ++PLAYERS[p].REGS;
+        ++PLAYERS[p].ARMIES;
+        VERIFY_GAME_INVARIANTS("INIT_REGIONS");
+    }
+    SET_REG_DANGER_LEVELS();
+    VIEW.SEE_EGA_MAP();
+    VIEW.WRITE_XY(1, 25, "Initial allocation of player armies.");
+
+    // One army per player and pass, in player order, until each reaches the total.
+    const int16_t START = NUM_START_ARMIES();
+    for (int16_t pass = 1; pass <= START; ++pass) {
+        for (int16_t J = 1; J <= GAME.NUM_PLAYERS; ++J) {
+            STATS();
+            if (PLAYERS[J].ARMIES < START) {
+                VIEW.DISPLAY_PLAYER_STATS(J);
+                INIT_PLAYER_ARMIES(J);
+            }
+        }
+    }
+    VIEW.CLEAR_LINE(25);
+}
+
+namespace {
+
+int16_t ASK_HUMAN_INITIAL_REGION() {
+    int16_t T;
+    if (USING_MOUSE) {
+        // The exit icon does not end this prompt.
+        do T = static_cast<int16_t>(
+               GET_POINTER_REGION("Initial player setup : 1 Army to allocate, select Region :", true));
+        while (T == 100);
+    } else {
+        do T = INPUT_REGION("Initial player setup : 1 Army to allocate, enter Region :");
+        while (T < 1 || T > MAX_REG || REGIONS[T].PLAYER != GAME.HUMAN_PLAYER);
+    }
+    VIEW.CLEAR_LINE(25);
+    return T;
+}
+
+int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR) {
+    switch (GAME.PLAYER_ATTRIBS[PLAYR][INIT_ALLOCATION_STYLE]) {
+    case 1:
+    case 3: {
+        const PROBE_RESULT probe =
+            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_1_3_TEST(PLAYR, T); });
+        return PROBE_FALLBACK(PLAYR, probe.T);
+    }
+    case 2:
+    case 4: {
+        const PROBE_RESULT probe =
+            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_2_TEST(PLAYR, T); });
+        // A continent where others stand with more than 9 armies is not worth building on.
+        if (probe.PASSED) {
+            const int16_t c = REG_CONTS[probe.T];
+            if (TOTAL_CONTS[c] <= OWN_IN_CONT(PLAYR, c) + 9) return probe.T;
+        }
+        return RANDOM_OWN_REGION(PLAYR);
+    }
+    default:
+        return RANDOM_OWN_REGION(PLAYR);
+    }
+}
+
+}  // namespace
+
+void INIT_PLAYER_ARMIES(int16_t PLAYR) {
+    const int16_t T = PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE ? ASK_HUMAN_INITIAL_REGION()
+                                                                          : CHOOSE_COMPUTER_INITIAL_REGION(PLAYR);
+    // The starting armies are few, so the 999 cap is never reached here.
+    if (T >= 1 && T <= MAX_REG) {
+        ++REGIONS[T].ARMIES;
+        ++PLAYERS[PLAYR].ARMIES;
+        VERIFY_GAME_INVARIANTS("INIT_PLAYER_ARMIES");
+    }
+    VIEW.DISPLAY_REGIONS();
+}

@@ -4,3 +4,5 @@
 
 void INIT_REGIONS();
 void INIT_PLAYER_ARMIES(int16_t PLAYR);
+// The army total each player builds up to in the deployment.
+int16_t NUM_START_ARMIES();

@@ -1,4 +1,63 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "ai/movement.h"
 
-void MOVE_ARMIES(int16_t) {}
+#include "ai/threat.h"
+#include "game/combat.h"
+#include "game/world_data.h"
+
+namespace {
+
+void MOVE_ONE_ARMY(int16_t FROM, int16_t TO, int16_t& N) {
+    ADJUST_ARMY_SIZE(FROM, -1);
+    ADJUST_ARMY_SIZE(TO, 1);
+    --N;
+}
+
+// Drains the rear regions of one danger level towards their most endangered neighbour.
+void MOVE_FORWARD_FROM(int16_t PLAYR, int16_t LEVEL, int16_t& N) {
+    INIT_SELECT_REGION();
+    for (int16_t k = 1; k <= MAX_REG; ++k) {
+        const int16_t I = SELECT_REGION();
+        if (REGIONS[I].PLAYER != PLAYR || REG_DANGER[I] != LEVEL || REGIONS[I].ARMIES <= 1) continue;
+        const int16_t DANGR = FIND_GREATEST_DANGER(I);
+        int16_t POOREST = 0;
+        for (int16_t l = 1; l <= NUM_LINKS[I]; ++l) {
+            const int16_t L = LINKS[I][l];
+            if (REG_DANGER[L] == DANGR && (POOREST == 0 || REGIONS[L].ARMIES < REGIONS[POOREST].ARMIES)) POOREST = L;
+        }
+        while (REGIONS[I].ARMIES > 1 && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
+    }
+}
+
+// Tops up the weakest own front-line neighbour of each strong front-line region.
+void EVEN_OUT_FRONT_LINE(int16_t PLAYR, int16_t& N) {
+    INIT_SELECT_REGION();
+    for (int16_t k = 1; k <= MAX_REG && N > 0; ++k) {
+        const int16_t I = SELECT_REGION();
+        if (REGIONS[I].PLAYER != PLAYR || REG_DANGER[I] != FRONT_LINE || REGIONS[I].ARMIES <= 7) continue;
+        int16_t POOREST = 0;
+        int16_t POOREST_NUM = REGIONS[I].ARMIES;
+        for (int16_t l = 1; l <= NUM_LINKS[I]; ++l) {
+            const int16_t L = LINKS[I][l];
+            if (REG_DANGER[L] == FRONT_LINE && REGIONS[L].PLAYER == PLAYR && REGIONS[L].ARMIES < POOREST_NUM) {
+                POOREST = L;
+                POOREST_NUM = REGIONS[L].ARMIES;
+            }
+        }
+        if (POOREST == 0) continue;
+        while (REGIONS[I].ARMIES - 1 > REGIONS[POOREST].ARMIES && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
+    }
+}
+
+}  // namespace
+
+void MOVE_ARMIES(int16_t PLAYR) {
+    int16_t N = GAME.NUM_MOVE_ARMIES;
+    // Levels are drained from the back, so armies moved up one level move on when
+    // that level's turn comes, all within the one budget.
+    for (int16_t LEVEL = 1; LEVEL <= 14; ++LEVEL) {
+        MOVE_FORWARD_FROM(PLAYR, LEVEL, N);
+        if (N == 0) break;
+    }
+    // The front line is evened out only once the opening turns are over.
+    if (N > 0 && GAME.TURN > 4) EVEN_OUT_FRONT_LINE(PLAYR, N);
+}

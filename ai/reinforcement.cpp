@@ -1,5 +1,130 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "ai/reinforcement.h"
 
-int16_t ARMY_CONT_ALLOCATION(int16_t) { return 0; }
-void ALLOCATE_PLAYER_ARMYS(int16_t, int16_t) {}
+#include "ai/threat.h"
+#include "console/file_utils.h"
+#include "display/pointer.h"
+#include "game/combat.h"
+#include "game/view.h"
+#include "interaction/region_entry.h"
+
+int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
+    ARRAY_1<bool, ABS_MAX_CONT> has_region{}, all_held{};
+    all_held.fill(true);
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        has_region[REG_CONTS[r]] = true;
+        if (REGIONS[r].PLAYER != PLAYR) all_held[REG_CONTS[r]] = false;
+    }
+    int16_t bonus = 0;
+    for (int16_t c = 1; c <= MAX_CONT; ++c) {
+        if (!has_region[c] || !all_held[c]) continue;
+        CONTS[c] = static_cast<uint8_t>(PLAYR);
+        bonus = static_cast<int16_t>(bonus + CONT_VALUE[c]);
+    }
+    return bonus;
+}
+
+int16_t RANDOM_OWN_REGION(int16_t PLAYR) {
+    int16_t T;
+    do T = static_cast<int16_t>(RANDOM(MAX_REG) + 1);
+    while (REGIONS[T].PLAYER != PLAYR);
+    return T;
+}
+
+int16_t PROBE_FALLBACK(int16_t PLAYR, int16_t T) {
+    if (T == 0 || REGIONS[T].PLAYER != PLAYR) return RANDOM_OWN_REGION(PLAYR);
+    return T;
+}
+
+namespace {
+
+// An edge region of a continent PLAYR was last found holding whole.
+bool HELD_EDGE(int16_t PLAYR, int16_t T) { return EDGE_CONT[T] == 1 && CONTS[REG_CONTS[T]] == PLAYR; }
+bool PURSUED(int16_t PLAYR, int16_t T) { return REG_CONTS[T] == PLAYERS[PLAYR].NEXT_CONT; }
+
+}  // namespace
+
+bool STYLE_1_3_TEST(int16_t PLAYR, int16_t T) {
+    return REGIONS[T].PLAYER == PLAYR && HOSTILE(T) > 0 && (HELD_EDGE(PLAYR, T) || PURSUED(PLAYR, T));
+}
+
+bool STYLE_2_TEST(int16_t PLAYR, int16_t T) {
+    return REGIONS[T].PLAYER == PLAYR && (HELD_EDGE(PLAYR, T) || (PURSUED(PLAYR, T) && HOSTILE(T) > 0));
+}
+
+bool STYLE_4_TEST(int16_t PLAYR, int16_t T, int16_t TC) {
+    return REGIONS[T].PLAYER == PLAYR && (EDGE_CONT[T] == 1 || REG_DANGER[T] == FRONT_LINE) && REG_CONTS[T] == TC;
+}
+
+bool MEGAPOWER_TEST(int16_t PLAYR, int16_t T) {
+    if (REGIONS[T].PLAYER != PLAYR) return false;
+    for (int16_t i = 1; i <= NUM_LINKS[T]; ++i)
+        if (REGIONS[LINKS[T][i]].PLAYER == GAME.MEGAPOWER) return true;
+    return false;
+}
+
+namespace {
+
+// One step of the human player's placement: a region of his and how many to put there.
+void ASK_HUMAN_PLACEMENT(int16_t PLAYR, int16_t NUMBER, int16_t& T, int16_t& N) {
+    do {
+        if (USING_MOUSE) {
+            // Each click places one army.
+            N = 1;
+            do T = static_cast<int16_t>(GET_POINTER_REGION(INT_STR(NUMBER) + " Army(s) to allocate. Select Region", true));
+            while (T == 100);
+        } else {
+            T = INPUT_REGION(INT_STR(NUMBER) + " Army(s) to allocate. Enter Region :");
+            if (NUMBER > 1) N = READ_INT(1, 25, 2, "Enter number of armies to place :");
+        }
+    } while (!(N <= NUMBER && T >= 1 && T <= MAX_REG && REGIONS[T].PLAYER == PLAYR));
+}
+
+int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR) {
+    PROBE_RESULT probe;
+    if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR && GAME.MEGA_COUNT == MEGA_DURATION) {
+        // In the round after a megapower is named, everyone else builds up against it.
+        probe = PLACEMENT_PROBE(PROBE_FORM::TEST_FIRST, [&](int16_t T) { return MEGAPOWER_TEST(PLAYR, T); });
+    } else {
+        switch (GAME.PLAYER_ATTRIBS[PLAYR][ALLOCATION_STYLE]) {
+        case 1:
+        case 3:
+            probe = PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_1_3_TEST(PLAYR, T); });
+            break;
+        case 2:
+            probe = PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_2_TEST(PLAYR, T); });
+            break;
+        case 4: {
+            int16_t TC;
+            if (RANDOM(4) == 1) {
+                TC = FIND_ABS_BEST_CONT(PLAYR);
+            } else {
+                TC = FIND_BEST_CONT(PLAYR);
+                if (TC == 0) TC = FIND_ABS_BEST_CONT(PLAYR);
+            }
+            probe = PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_4_TEST(PLAYR, T, TC); });
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return PROBE_FALLBACK(PLAYR, probe.T);
+}
+
+}  // namespace
+
+void ALLOCATE_PLAYER_ARMYS(int16_t PLAYR, int16_t NUMBER) {
+    do {
+        int16_t T = 0, N = 1;
+        if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE)
+            ASK_HUMAN_PLACEMENT(PLAYR, NUMBER, T, N);
+        else
+            T = CHOOSE_COMPUTER_PLACEMENT(PLAYR);
+        if (T >= 1 && T <= MAX_REG) {
+            NUMBER = static_cast<int16_t>(NUMBER - N);
+            ADJUST_ARMY_SIZE(T, N);
+        }
+        VIEW.DISPLAY_REGIONS();
+    } while (NUMBER > 0);
+    VIEW.DISPLAY_PLAYER_STATS(PLAYR);
+}

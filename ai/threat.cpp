@@ -1,13 +1,106 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "ai/threat.h"
 
-bool LINKED(int16_t, int16_t) { return false; }
-int16_t HOSTILE(int16_t) { return 0; }
-int16_t SUM_HOSTILE_ARMIES(int16_t, int16_t) { return 0; }
-int16_t HOSTILE_ARMIES(int16_t) { return 0; }
-int16_t FIND_GREATEST_DANGER(int16_t) { return 0; }
-void SET_REG_DANGER_LEVELS() {}
-int16_t FIND_BEST_CONT(int16_t) { return 0; }
-int16_t FIND_ABS_BEST_CONT(int16_t) { return 0; }
-void INIT_SELECT_REGION() {}
-int16_t SELECT_REGION() { return 1; }
+#include <algorithm>
+
+#include "game/program.h"
+#include "game/world_data.h"
+#include "platform/system.h"
+
+bool LINKED(int16_t T1, int16_t T2) {
+    // Only T1's own list is searched: a one-sided link is not seen from T2.
+    for (int16_t i = 1; i <= NUM_LINKS[T1]; ++i)
+        if (LINKS[T1][i] == T2) return true;
+    return false;
+}
+
+int16_t HOSTILE(int16_t R) {
+    int16_t count = 0;
+    for (int16_t i = 1; i <= NUM_LINKS[R]; ++i)
+        if (REGIONS[LINKS[R][i]].PLAYER != REGIONS[R].PLAYER) ++count;
+    return count;
+}
+
+int16_t SUM_HOSTILE_ARMIES(int16_t R, int16_t P) {
+    int16_t sum = 0;
+    for (int16_t i = 1; i <= NUM_LINKS[R]; ++i) {
+        const REG_REC& link = REGIONS[LINKS[R][i]];
+        if (link.PLAYER != P) sum = static_cast<int16_t>(sum + link.ARMIES);
+    }
+    return sum;
+}
+
+int16_t HOSTILE_ARMIES(int16_t R) { return SUM_HOSTILE_ARMIES(R, REGIONS[R].PLAYER); }
+
+int16_t FIND_GREATEST_DANGER(int16_t R) {
+    int16_t greatest = 0;
+    for (int16_t i = 1; i <= NUM_LINKS[R]; ++i) greatest = std::max(greatest, REG_DANGER[LINKS[R][i]]);
+    return greatest;
+}
+
+void SET_REG_DANGER_LEVELS() {
+    REG_DANGER.fill(0);
+    // The front line is where hostile armies stand next door; neighbours of another
+    // owner that hold no armies do not make one.
+    for (int16_t I = 1; I <= MAX_REG; ++I)
+        if (HOSTILE_ARMIES(I) > 0) REG_DANGER[I] = FRONT_LINE;
+    // The passes work in place, in region order, and never revise a level once set:
+    // a region takes its level from its neighbours as they stand when it is visited,
+    // so the result depends on the numbering and is not the distance to the front.
+    for (int pass = 1; pass <= 14; ++pass) {
+        for (int16_t I = 1; I <= MAX_REG; ++I) {
+            if (REG_DANGER[I] != 0) continue;
+            const int16_t D = FIND_GREATEST_DANGER(I);
+            if (D > 1) REG_DANGER[I] = static_cast<int16_t>(D - 1);
+        }
+    }
+}
+
+namespace {
+
+// Regions of player P in each continent.
+ARRAY_1<int16_t, ABS_MAX_CONT> REGIONS_PER_CONT(int16_t P) {
+    ARRAY_1<int16_t, ABS_MAX_CONT> CR{};
+    for (int16_t r = 1; r <= MAX_REG; ++r)
+        if (REGIONS[r].PLAYER == P) ++CR[REG_CONTS[r]];
+    return CR;
+}
+
+}  // namespace
+
+int16_t FIND_BEST_CONT(int16_t P) {
+    const auto CR = REGIONS_PER_CONT(P);
+    int16_t best = 0, best_share = 0;
+    for (int16_t c = 1; c <= MAX_CONT; ++c) {
+        const int16_t share = static_cast<int16_t>(CR[c] * 100 / CONT_SIZES[c]);
+        if (CR[c] > 0 && share < 100 && share > best_share) {
+            best = c;
+            best_share = share;
+        }
+    }
+    return best;
+}
+
+int16_t FIND_ABS_BEST_CONT(int16_t P) {
+    const auto CR = REGIONS_PER_CONT(P);
+    int16_t best = 0, best_share = 0;
+    for (int16_t c = 1; c <= MAX_CONT; ++c) {
+        if (CR[c] == 0) continue;
+        const int16_t share = static_cast<int16_t>(CR[c] * 100 / CONT_SIZES[c]);
+        if (share > best_share) {
+            best = c;
+            best_share = share;
+        } else if (share == best_share && RANDOM(3) == 1) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+void INIT_SELECT_REGION() { CURR_REG = static_cast<int16_t>(RANDOM(MAX_REG) + 1); }
+
+int16_t SELECT_REGION() {
+    // A fresh start of MAX_REG is out of the cursor's range and is drawn once more.
+    if (CURR_REG < 0 || CURR_REG >= MAX_REG) INIT_SELECT_REGION();
+    CURR_REG = static_cast<int16_t>((CURR_REG + 5) % MAX_REG);
+    return static_cast<int16_t>(CURR_REG + 1);
+}

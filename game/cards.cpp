@@ -1,5 +1,49 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "game/cards.h"
 
-void GIVE_PLAYER_CARD(int16_t) {}
-void TRADE_CARDS(int16_t, bool) {}
+#include "ai/reinforcement.h"
+#include "console/file_utils.h"
+#include "display/message_line.h"
+#include "game/view.h"
+#include "game/world_data.h"
+#include "platform/system.h"
+
+int16_t CARDS_HELD(int16_t PLAYR) {
+    const auto& cards = PLAYERS[PLAYR].CARD_ARRAY;
+    return static_cast<int16_t>(cards[1] + cards[2] + cards[3]);
+}
+
+void GIVE_PLAYER_CARD(int16_t PLAYR) {
+    // A full hand is traded first, so no hand ever holds more than five.
+    if (CARDS_HELD(PLAYR) > 4) TRADE_CARDS(PLAYR, true);
+    ++PLAYERS[PLAYR].CARD_ARRAY[RANDOM(3) + 1];
+    VIEW.DISPLAY_PLAYER_STATS(PLAYR);
+}
+
+void TRADE_CARDS(int16_t PLAYR, bool FORCED) {
+    VIEW.DISPLAY_PLAYER_STATS(PLAYR);
+    auto& cards = PLAYERS[PLAYR].CARD_ARRAY;
+    int16_t ALLOCATE = 0;
+    if (CARDS_HELD(PLAYR) > 2) {
+        if (cards[1] >= 1 && cards[2] >= 1 && cards[3] >= 1) {
+            --cards[1];
+            --cards[2];
+            --cards[3];
+            ALLOCATE = 14;
+        }
+        // A computer player keeps its triples once it has 100 armies, until a trade is forced.
+        for (int16_t k = 1; k <= 3; ++k) {
+            if (cards[k] > 2 && (FORCED || PLAYERS[PLAYR].ARMIES < 100)) {
+                cards[k] = static_cast<uint8_t>(cards[k] - 3);
+                ALLOCATE = 8;
+            }
+        }
+    }
+    if (ALLOCATE > 0) {
+        VIEW.CLEAR_LINE(25);
+        VIEW.WRITE("Player " + INT_STR(PLAYR) + " trades cards for " + INT_STR(ALLOCATE) + " armies");
+        if (WAITS) WAIT();
+        ALLOCATE_PLAYER_ARMYS(PLAYR, ALLOCATE);
+        VIEW.CLEAR_LINE(25);
+    }
+    VIEW.DISPLAY_PLAYER_STATS(PLAYR);
+}

@@ -1,9 +1,70 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
 #include "game/stats.h"
 
-void STATS() {}
-void AVERAGE_PER_CONT() {}
-void INIT_STATS() {}
-int16_t OWN_IN_CONT(int16_t, int16_t) { return 0; }
-int16_t PERCENT_HELD(int16_t, int16_t) { return 0; }
-int16_t CHECK_FOR_MEGAPOWER() { return 0; }
+#include "ai/threat.h"
+#include "game/world_data.h"
+#include "platform/system.h"
+
+void STATS() { AVERAGE_PER_CONT(); }
+
+void AVERAGE_PER_CONT() {
+    TOTAL_CONTS.fill(0);
+    AVERAGE_CONTS.fill(0);
+    for (auto& row : PROFILE_CONTS) row.fill(0);
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        const int16_t c = REG_CONTS[r];
+        TOTAL_CONTS[c] = static_cast<int16_t>(TOTAL_CONTS[c] + REGIONS[r].ARMIES);
+        const int16_t p = REGIONS[r].PLAYER;
+        if (p > 0) PROFILE_CONTS[c][p] = static_cast<int16_t>(PROFILE_CONTS[c][p] + REGIONS[r].ARMIES);
+    }
+    for (int16_t c = 1; c <= MAX_CONT; ++c) AVERAGE_CONTS[c] = static_cast<int16_t>(TOTAL_CONTS[c] / CONT_SIZES[c]);
+}
+
+void INIT_STATS() {
+    for (int16_t p = 1; p <= GAME.NUM_PLAYERS; ++p) PLAYERS[p].NEXT_CONT = static_cast<uint8_t>(FIND_BEST_CONT(p));
+}
+
+int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT) {
+    int16_t armies = 0;
+    for (int16_t r = 1; r <= MAX_REG; ++r)
+        if (REG_CONTS[r] == CONT && REGIONS[r].PLAYER == PLAYR) armies = static_cast<int16_t>(armies + REGIONS[r].ARMIES);
+    return armies;
+}
+
+int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
+    int16_t held = 0;
+    for (int16_t r = 1; r <= MAX_REG; ++r)
+        if (REG_CONTS[r] == CONT && REGIONS[r].PLAYER == PLAYR) ++held;
+    // A single region is no hold on a continent, so a one-region continent never reads 100.
+    if (held > 1) return static_cast<int16_t>(held * 100 / CONT_SIZES[CONT]);
+    return 0;
+}
+
+int16_t CHECK_FOR_MEGAPOWER() {
+    int32_t TOT_A = 0;
+    int16_t LIVE_COUNT = 0;
+    for (int16_t i = 1; i <= GAME.NUM_PLAYERS; ++i) {
+        TOT_A += PLAYERS[i].ARMIES;
+        if (PLAYERS[i].REGS > 0) ++LIVE_COUNT;
+    }
+    if (LIVE_COUNT <= 2) return 0;
+
+    const int16_t MEGAPOWER_LEVEL = LIVE_COUNT > 5 ? static_cast<int16_t>((220 + RANDOM(20)) / LIVE_COUNT)
+                                                   : static_cast<int16_t>((190 + RANDOM(20)) / LIVE_COUNT);
+    int16_t R_CNT = 0, A_CNT = 0, MP_R = 0, MP_A = 0;
+    for (int16_t i = 1; i <= GAME.NUM_PLAYERS; ++i) {
+        if (PLAYERS[i].REGS * 100 / MAX_REG >= MEGAPOWER_LEVEL) {
+            MP_R = i;
+            ++R_CNT;
+        }
+        if (PLAYERS[i].ARMIES * 100 / TOT_A >= MEGAPOWER_LEVEL) {
+            MP_A = i;
+            ++A_CNT;
+        }
+    }
+    if (R_CNT == 0) return A_CNT == 0 ? 0 : MP_A;
+    if (R_CNT == 1) {
+        if (A_CNT == 0) return MP_R;
+        if (A_CNT == 1) return MP_R == MP_A ? MP_R : 0;
+    }
+    return 0;
+}

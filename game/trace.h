@@ -9,3 +9,10 @@ bool TRACE_OPEN(const std::string& path);
 // Called by the turn cycle after every GAME_TURN; does nothing without a trace.
 void TRACE_TURN(int16_t player);
 void TRACE_CLOSE();
+// The trace line of the present state after `player`'s turn, without its line end.
+std::string TRACE_LINE(int16_t player);
+
+// Tests and benchmarks follow a game turn by turn through the same tap: the
+// watcher is called after every turn, after the line is written. nullptr for none.
+using TURN_WATCHER = void (*)(int16_t player);
+void SET_TURN_WATCHER(TURN_WATCHER watcher);

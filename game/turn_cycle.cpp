@@ -3,12 +3,12 @@
 #include "ai/attack_decision.h"
 #include "ai/movement.h"
 #include "ai/reinforcement.h"
-#include "display/figures.h"
 #include "display/message_line.h"
 #include "game/cards.h"
 #include "game/program.h"
 #include "game/stats.h"
 #include "game/trace.h"
+#include "game/view.h"
 #include "game/world_data.h"
 #include "interaction/region_entry.h"
 #include "interaction/turn_commands.h"
@@ -48,20 +48,17 @@ bool MAIN_GAME_PASS() {
         GAME.SIMULATION_MODE = true;
         GAME.HUMAN_PLAYER = 0;
     }
-    if (GAME.SIMULATION_MODE) {
-        GOTOXY(1, 25);
-        WRITE("Turn : ");
-        WRITE_NUM(GAME.TURN, 5);
-        WRITE("   Current Megapower : ");
-        WRITE_NUM(GAME.MEGAPOWER, 2);
-    }
+    if (GAME.SIMULATION_MODE)
+        VIEW.WRITE_XY(1, 25,
+                      "Turn : " + RIGHT_ALIGNED(GAME.TURN, 5) + "   Current Megapower : " +
+                          RIGHT_ALIGNED(GAME.MEGAPOWER, 2));
     if (CURR_PLAYER == GAME.NUM_PLAYERS) {
         TEMP_MEGAPOWER = CHECK_FOR_MEGAPOWER();
         AGE_MEGAPOWER(TEMP_MEGAPOWER);
         GAME.TURN = static_cast<int16_t>(GAME.TURN + 1);
     }
     // A quit is honoured only here, at the end of a whole pass.
-    if (!QUIT) DISPLAY_REGIONS();
+    if (!QUIT) VIEW.DISPLAY_REGIONS();
     if (QUIT) return true;
     return CHECK_END_CONDITION();
 }

@@ -218,14 +218,15 @@ std::string WHAT_IS_BROKEN() {
     ARRAY_1<int32_t, ABS_MAX_PLAYER> armies{};
     for (int r = 1; r <= MAX_REG && r <= ABS_MAX_REG; ++r) {
         const REG_REC& reg = REGIONS[r];
-        const std::string region = "region " + std::to_string(r);
+        // The labels are built only for a report: this check runs after every change.
+        auto region = [r] { return "region " + std::to_string(r); };
         if (reg.ARMIES < 0 || reg.ARMIES > MAX_REGION_ARMIES)
-            return region + " holds " + std::to_string(reg.ARMIES) + " armies";
+            return region() + " holds " + std::to_string(reg.ARMIES) + " armies";
         if (reg.PLAYER < 0 || reg.PLAYER > GAME.NUM_PLAYERS || reg.PLAYER > ABS_MAX_PLAYER)
-            return region + " is owned by player " + std::to_string(reg.PLAYER) + " of " +
+            return region() + " is owned by player " + std::to_string(reg.PLAYER) + " of " +
                    std::to_string(GAME.NUM_PLAYERS);
         if ((reg.ARMIES > 0) != (reg.PLAYER != 0))
-            return region + " has " + std::to_string(reg.ARMIES) + " armies and owner " +
+            return region() + " has " + std::to_string(reg.ARMIES) + " armies and owner " +
                    std::to_string(reg.PLAYER);
         if (reg.PLAYER != 0) {
             ++regs[reg.PLAYER];
@@ -233,12 +234,12 @@ std::string WHAT_IS_BROKEN() {
         }
     }
     for (int p = 1; p <= ABS_MAX_PLAYER; ++p) {
-        const std::string player = "player " + std::to_string(p);
+        auto player = [p] { return "player " + std::to_string(p); };
         if (PLAYERS[p].REGS != regs[p])
-            return player + " counts " + std::to_string(PLAYERS[p].REGS) + " regions but owns " +
+            return player() + " counts " + std::to_string(PLAYERS[p].REGS) + " regions but owns " +
                    std::to_string(regs[p]);
         if (PLAYERS[p].ARMIES != armies[p])
-            return player + " counts " + std::to_string(PLAYERS[p].ARMIES) + " armies but holds " +
+            return player() + " counts " + std::to_string(PLAYERS[p].ARMIES) + " armies but holds " +
                    std::to_string(armies[p]);
     }
     return {};

@@ -1,6 +1,6 @@
 // The real program, run headless from scripts: the setup form with every
 // default, the instructions and the map listing, each reached from the menu.
-#include <gtest/gtest.h>
+#include "tests/support/program_run.h"
 
 #include <sys/wait.h>
 
@@ -15,44 +15,7 @@
 
 namespace {
 
-class ConsoleEndToEnd : public ::testing::Test {
-protected:
-    std::filesystem::path dir;
-
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-console-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string PATH(const std::string& name) const { return (dir / name).string(); }
-
-    static std::string READ(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static std::vector<std::string> LINES(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    // Runs the program in the directory of its data files and plays the script
-    // from the main menu (a key first takes the title screen away); returns the
-    // exit status.
-    int PLAY(const std::string& script) const {
-        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
-        const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +
-                                    PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' >'" +
-                                    PATH("out.txt") + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string OUTPUT() const { return READ(PATH("out.txt")); }
-};
+using ConsoleEndToEnd = PROGRAM_RUN;
 
 // One row of a text snapshot between the frame's sides, with `text` at `column`.
 std::string FRAMED(int column, const std::string& text) {
