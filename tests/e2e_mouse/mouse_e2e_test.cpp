@@ -6,18 +6,12 @@
 // fixed seed, so every run replays the same game, and ends where the program
 // next waits; the test reads the message line, the map picture and the turn
 // trace to decide where to click next, as a player reading the screen would.
-#include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
-#include <string>
-#include <vector>
+
+#include "../support/program_run.h"
 
 #include "display/icons.h"
 #include "display/map_screen.h"
@@ -29,20 +23,6 @@ namespace {
 
 constexpr int SCRIPT_DONE = 3;  // the script was used up while the program waited
 constexpr int HUMAN = 1, COMPUTER = 2;
-
-std::string READ(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> LINES(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::string TRIMMED(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -77,54 +57,37 @@ struct TRACE_LINE {
     std::vector<int> OWNER, ARMIES;  // 1-based by region
 };
 
-std::vector<TRACE_LINE> TRACE_OF(const std::string& text) {
-    std::vector<TRACE_LINE> trace;
-    for (const std::string& line : LINES(text)) {
-        std::istringstream in(line);
-        TRACE_LINE t;
-        in >> t.TURN >> t.PLAYER;
-        t.OWNER.assign(MAX_REG + 1, 0);
-        t.ARMIES.assign(MAX_REG + 1, 0);
-        for (int r = 1; r <= MAX_REG; ++r) in >> t.OWNER[r] >> t.ARMIES[r];
-        if (in) trace.push_back(t);
-    }
-    return trace;
-}
-
-class MouseEndToEnd : public ::testing::Test {
+class MouseEndToEnd : public PROGRAM_RUN {
 protected:
-    std::filesystem::path dir;
     std::string script;
     int snaps = 0;
 
     void SetUp() override {
+        PROGRAM_RUN::SetUp();
         INSTALL_BUILT_IN_WORLD();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-mouse-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::string PATH(const std::string& name) const { return (dir / name).string(); }
-
-    // Plays the script from the main menu (a key first takes the title screen
-    // away) in `run_dir`; returns the exit status.
-    int PLAY(const std::string& run_dir = VELMORIA_RUN_DIR) const {
-        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
-        const std::string command = "cd '" + run_dir + "' && '" VELMORIA_PROGRAM "' --headless --seed 1990 --script '" +
-                                    PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' --final-png '" +
-                                    PATH("final.png") + "' --trace '" + PATH("trace.txt") + "' >'" +
-                                    PATH("out.txt") + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    // Plays the script so far and returns the message line it stops at.
+    // Plays the script so far on the fixed seed and returns the message line
+    // it stops at.
     std::string STAGE() {
-        const int status = PLAY();
-        EXPECT_EQ(status, SCRIPT_DONE) << READ(PATH("out.txt"));
-        const std::vector<std::string> screen = LINES(READ(PATH("final.txt")));
-        return screen.size() == 25 ? TRIMMED(screen[24]) : std::string("(no screen)");
+        const int status = PLAY(script, "--seed 1990 --final-png '" + PATH("final.png") + "' --trace '" +
+                                            PATH("trace.txt") + "'");
+        EXPECT_EQ(status, SCRIPT_DONE) << OUTPUT();
+        return ROW25(PATH("final.txt"));
     }
-    std::vector<TRACE_LINE> TRACE() const { return TRACE_OF(READ(PATH("trace.txt"))); }
+    std::vector<TRACE_LINE> TRACE() const {
+        std::vector<TRACE_LINE> trace;
+        for (const std::string& line : LINES(READ(PATH("trace.txt")))) {
+            std::istringstream in(line);
+            TRACE_LINE t;
+            in >> t.TURN >> t.PLAYER;
+            t.OWNER.assign(MAX_REG + 1, 0);
+            t.ARMIES.assign(MAX_REG + 1, 0);
+            for (int r = 1; r <= MAX_REG; ++r) in >> t.OWNER[r] >> t.ARMIES[r];
+            if (in) trace.push_back(t);
+        }
+        return trace;
+    }
 
     // --- Script lines
     void CLICK(int x, int y) { script += "wait\nclick left " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
@@ -335,21 +298,29 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
     ICON(13);
     const std::string menu = SNAP();
     script += "type 0\n";
-    EXPECT_EQ(PLAY(), 0) << READ(PATH("out.txt"));
+    EXPECT_EQ(PLAY(script, "--seed 1990"), 0) << OUTPUT();
     EXPECT_NE(READ(menu).find("VELMORIA : MAIN MENU"), std::string::npos) << READ(menu);
 }
 
-TEST_F(MouseEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithCodeZero) {
+using IconFileEndToEnd = PROGRAM_RUN;
+
+TEST_F(IconFileEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithCodeZero) {
+    // The data files, but the icon file, in a directory of their own.
     const std::filesystem::path run = dir / "run";
     std::filesystem::create_directory(run);
-    for (const auto& entry : std::filesystem::directory_iterator(VELMORIA_RUN_DIR))
-        if (entry.is_regular_file() && entry.path().filename() != BAR_ICON_FILE &&
-            entry.path().filename() != "velmoria")
-            std::filesystem::copy_file(entry.path(), run / entry.path().filename());
-    script += "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\n"
-              "wait\ntype y\n";
-    EXPECT_EQ(PLAY(run.string()), 0) << READ(PATH("out.txt"));
-    // The run ended inside the new game: no trace of a turn was written.
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORIA_RUN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != BAR_ICON_FILE && name != "velmoria")
+            std::filesystem::copy_file(entry.path(), run / name);
+    }
+    std::ofstream(PATH("script.txt")) << "wait\nkey Space\nwait\ntype 1\nwait\nkey Enter\ntype 2\n"
+                                         "key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\nwait\ntype y\n";
+    const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+                                PATH("script.txt") + "' --trace '" + PATH("trace.txt") + "' >'" + PATH("out.txt") +
+                                "' 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << OUTPUT();
+    // The run ended as the new game's map screen was built: no turn was played.
     EXPECT_TRUE(READ(PATH("trace.txt")).empty());
 }
 
