@@ -1,8 +1,317 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
+// Saved games: the 992-byte record written and read field by field, and the
+// load dialogue.
 #include "game/game_file.h"
 
+#include <span>
+
+#include "console/entry_fields.h"
+#include "console/file_utils.h"
+#include "display/map_screen.h"
+#include "display/message_line.h"
+#include "game/records_io.h"
+#include "game/world_file.h"
+#include "platform/crt.h"
+
 DOS_FILE GAME_FILE;
-int16_t OPEN_GAME_FILE(const std::string&) { return IO_FILE_NOT_FOUND; }
-bool SAVE_GAME(const std::string&) { return false; }
-bool LOAD_GAME(const std::string&) { return false; }
-bool LOAD_SAVED_GAME(bool) { return false; }
+
+namespace {
+
+// Whether the last OPEN_GAME_FILE made the file, so that a failed save can take
+// away the empty file it left.
+bool game_file_created = false;
+
+template <typename T>
+bool in_range(T value, long low, long high) {
+    return value >= low && value <= high;
+}
+
+bool is_boolean(uint8_t b) { return b <= 1; }
+
+// The temporary copy a save is written to before it takes the file's place:
+// the same name with the extension DOS programs use for such files.
+std::string temporary_name(const std::string& filename) {
+    std::size_t dot = filename.rfind('.');
+    return (dot == std::string::npos ? filename : filename.substr(0, dot)) + ".$$$";
+}
+
+// Reads the world a save names, as LOAD_WORLD_DETAILS will, without touching
+// the world tables.
+bool read_world_of_save(const std::string& name, MAP_DEFINITION_RECORD& world) {
+    DOS_FILE f;
+    ASSIGN(f, name);
+    RESET(f, WORLD_RECORD_SIZE);
+    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+    READ_RECORD(f, bytes.data());
+    const int16_t read_error = IORESULT();
+    CLOSE(f);
+    const int16_t close_error = IORESULT();
+    if (read_error != 0 || close_error != 0) return false;
+    DECODE_WORLD_RECORD(bytes, world);
+    return WORLD_RECORD_VALID(world);
+}
+
+void install(const SAVE_DATA_REC& s) {
+    WORLD_FILE_NAME = s.WORLD_FILE_NAME;
+    GAME = s.GAME;
+    REGIONS = s.REGIONS;
+    REG_DANGER = s.REG_DANGER;
+    CONTS = s.CONTS;
+    AVERAGE_CONTS = s.AVERAGE_CONTS;
+    TOTAL_CONTS = s.TOTAL_CONTS;
+    PROFILE_CONTS = s.PROFILE_CONTS;
+    PLAYERS = s.PLAYERS;
+    CURR_PLAYER = s.CURR_PLAYER;
+    PLAYER_ATTACK = s.PLAYER_ATTACK != 0;
+    CARD_GIVEN = s.CARD_GIVEN != 0;
+    DEL_FACTOR = s.DEL_FACTOR;
+    WAITS = s.WAITS != 0;
+}
+
+}  // namespace
+
+// --- The record
+
+SAVE_DATA_REC CURRENT_SAVE_RECORD() {
+    SAVE_DATA_REC s{};
+    s.WORLD_FILE_NAME = WORLD_FILE_NAME;
+    s.GAME = GAME;
+    s.REGIONS = REGIONS;
+    s.REG_DANGER = REG_DANGER;
+    s.CONTS = CONTS;
+    s.AVERAGE_CONTS = AVERAGE_CONTS;
+    s.TOTAL_CONTS = TOTAL_CONTS;
+    s.PROFILE_CONTS = PROFILE_CONTS;
+    s.PLAYERS = PLAYERS;
+    s.CURR_PLAYER = CURR_PLAYER;
+    s.PLAYER_ATTACK = PLAYER_ATTACK ? 1 : 0;
+    // A loaded game starts its human turn afresh, so the card flag is never kept.
+    s.CARD_GIVEN = 0;
+    s.DEL_FACTOR = DEL_FACTOR;
+    s.WAITS = WAITS ? 1 : 0;
+    return s;
+}
+
+void ENCODE_SAVE_RECORD(const SAVE_DATA_REC& s, SAVE_BYTES& bytes) {
+    bytes.fill(0);
+    RECORD_WRITER w{std::span<uint8_t>(bytes)};
+    w.STRING(s.WORLD_FILE_NAME);
+    WRITE_FIELDS(w, s.GAME);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) WRITE_FIELDS(w, s.REGIONS[r]);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) w.INTEGER(s.REG_DANGER[r]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(s.CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.AVERAGE_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.TOTAL_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c)
+        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) w.INTEGER(s.PROFILE_CONTS[c][p]);
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) WRITE_FIELDS(w, s.PLAYERS[p]);
+    w.INTEGER(s.CURR_PLAYER);
+    w.BYTE(s.PLAYER_ATTACK);
+    w.BYTE(s.CARD_GIVEN);
+    w.INTEGER(s.DEL_FACTOR);
+    w.BYTE(s.WAITS);
+    w.INTEGER(s.UNUSED1);
+    for (uint8_t b : s.UNUSED) w.BYTE(b);
+}
+
+bool DECODE_SAVE_RECORD(const SAVE_BYTES& bytes, SAVE_DATA_REC& s) {
+    if (bytes[0] > decltype(s.WORLD_FILE_NAME)::capacity()) return false;
+    RECORD_READER rd{std::span<const uint8_t>(bytes)};
+    rd.STRING(s.WORLD_FILE_NAME);
+    READ_FIELDS(rd, s.GAME);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) READ_FIELDS(rd, s.REGIONS[r]);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) s.REG_DANGER[r] = rd.INTEGER();
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.CONTS[c] = rd.BYTE();
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.AVERAGE_CONTS[c] = rd.INTEGER();
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.TOTAL_CONTS[c] = rd.INTEGER();
+    for (int c = 1; c <= ABS_MAX_CONT; ++c)
+        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) s.PROFILE_CONTS[c][p] = rd.INTEGER();
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) READ_FIELDS(rd, s.PLAYERS[p]);
+    s.CURR_PLAYER = rd.INTEGER();
+    s.PLAYER_ATTACK = rd.BYTE();
+    s.CARD_GIVEN = rd.BYTE();
+    s.DEL_FACTOR = rd.INTEGER();
+    s.WAITS = rd.BYTE();
+    s.UNUSED1 = rd.INTEGER();
+    for (uint8_t& b : s.UNUSED) b = rd.BYTE();
+    return true;
+}
+
+bool PLAIN_FILE_NAME(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+// The checks cover every value that some part of the game uses as a table
+// index or relies on to terminate: a file that passes can be played without
+// reaching outside a table, whatever else it holds.
+bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
+    if (!PLAIN_FILE_NAME(s.WORLD_FILE_NAME.str())) return false;
+
+    const GAME_DATA_REC& g = s.GAME;
+    if (!in_range(g.NUM_PLAYERS, 2, ABS_MAX_PLAYER)) return false;
+    const int16_t np = g.NUM_PLAYERS;
+    if (!is_boolean(g.SIMULATION_MODE) || !is_boolean(g.RETREAT_ALLOWED)) return false;
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p)
+        for (int a = 1; a <= MAX_ATTRIB; ++a)
+            if (!in_range(g.PLAYER_ATTRIBS[p][a], 1, 4)) return false;
+    if (!in_range(g.MEGAPOWER, 0, np) || !in_range(g.HUMAN_PLAYER, 0, np) || !in_range(g.PREV_HUMAN, 0, np))
+        return false;
+    if ((g.SIMULATION_MODE != 0) != (g.HUMAN_PLAYER == 0)) return false;
+
+    std::array<int16_t, ABS_MAX_PLAYER + 1> regs{};
+    std::array<int32_t, ABS_MAX_PLAYER + 1> armies{};
+    for (int r = 1; r <= ABS_MAX_REG; ++r) {
+        const REG_REC& reg = s.REGIONS[r];
+        if (!in_range(reg.ARMIES, 0, MAX_REGION_ARMIES) || !in_range(reg.PLAYER, 0, np)) return false;
+        if ((reg.ARMIES > 0) != (reg.PLAYER != 0)) return false;
+        ++regs[reg.PLAYER];
+        armies[reg.PLAYER] += reg.ARMIES;
+    }
+    for (int c = 1; c <= ABS_MAX_CONT; ++c)
+        if (!in_range(s.CONTS[c], 0, np)) return false;
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) {
+        const PLAYER_REC& pl = s.PLAYERS[p];
+        if (pl.REGS != regs[p] || pl.ARMIES != armies[p]) return false;
+        if (!in_range(pl.NEXT_REG, 0, ABS_MAX_REG) || !in_range(pl.NEXT_CONT, 0, ABS_MAX_CONT) ||
+            !in_range(pl.CURRENT_ENEMY, 0, np))
+            return false;
+        if (pl.CARD_ARRAY[1] + pl.CARD_ARRAY[2] + pl.CARD_ARRAY[3] > 5) return false;
+    }
+    if (!in_range(s.CURR_PLAYER, 1, np)) return false;
+    if (!is_boolean(s.PLAYER_ATTACK) || !is_boolean(s.CARD_GIVEN) || !is_boolean(s.WAITS)) return false;
+    return in_range(s.DEL_FACTOR, 0, 999);
+}
+
+// A player counted as holding a region that its world does not have could never
+// be reached on the map, and a pursued continent outside the world has no size
+// to divide by.
+bool SAVE_FITS_WORLD(const SAVE_DATA_REC& s, int16_t max_reg, int16_t max_cont) {
+    for (int r = max_reg + 1; r <= ABS_MAX_REG; ++r)
+        if (s.REGIONS[r].PLAYER != 0 || s.REGIONS[r].ARMIES != 0) return false;
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p)
+        if (s.PLAYERS[p].NEXT_REG > max_reg || s.PLAYERS[p].NEXT_CONT > max_cont) return false;
+    return true;
+}
+
+// --- The file
+
+int16_t OPEN_GAME_FILE(const std::string& file_name) {
+    IORESULT();  // an error left over from elsewhere must not block this open
+    game_file_created = false;
+    ASSIGN(GAME_FILE, file_name);
+    RESET(GAME_FILE, SAVE_RECORD_SIZE);
+    int16_t result = IORESULT();
+    if (result == IO_FILE_NOT_FOUND) {
+        REWRITE(GAME_FILE, SAVE_RECORD_SIZE);
+        result = IORESULT();
+        game_file_created = result == 0;
+    }
+    if (result != 0) return result;
+    SEEK(GAME_FILE, 0);
+    return IORESULT();
+}
+
+// The new record and the old file's tail go to a temporary copy first, which
+// takes the file's place only once every byte of it has been written: a disk
+// that fills up half-way leaves the previous save whole.
+bool SAVE_GAME(const std::string& filename) {
+    SAVE_BYTES bytes;
+    ENCODE_SAVE_RECORD(CURRENT_SAVE_RECORD(), bytes);
+
+    // Opening the file in place first keeps the rules of an in-place save: a
+    // read-only file, a directory or a name that cannot be made fails here.
+    if (OPEN_GAME_FILE(filename) != 0) return false;
+    const bool created = game_file_created;
+    CLOSE(GAME_FILE);
+
+    DOS_FILE old_file, temp;
+    ASSIGN(old_file, filename);
+    RESET(old_file, 1);
+    const int32_t old_size = FILESIZE(old_file);
+    ASSIGN(temp, temporary_name(filename));
+    REWRITE(temp, 1);
+    for (uint8_t b : bytes) WRITE_RECORD(temp, &b);
+    if (old_size > SAVE_RECORD_SIZE) {
+        SEEK(old_file, SAVE_RECORD_SIZE);
+        for (int32_t i = SAVE_RECORD_SIZE; i < old_size; ++i) {
+            uint8_t b = 0;
+            READ_RECORD(old_file, &b);
+            WRITE_RECORD(temp, &b);
+        }
+    }
+    CLOSE(old_file);
+    CLOSE(temp);
+    RENAME(temp, filename);
+    if (IORESULT() == 0) return true;
+
+    ERASE(temp);
+    if (created) ERASE(old_file);
+    IORESULT();
+    return false;
+}
+
+bool LOAD_GAME(const std::string& filename) {
+    if (OPEN_GAME_FILE(filename) != 0) return false;
+    SAVE_BYTES bytes{};
+    READ_RECORD(GAME_FILE, bytes.data());
+    const int16_t read_error = IORESULT();
+    CLOSE(GAME_FILE);
+    const int16_t close_error = IORESULT();
+    if (read_error != 0 || close_error != 0) return false;
+
+    SAVE_DATA_REC s{};
+    if (!DECODE_SAVE_RECORD(bytes, s) || !SAVE_RECORD_VALID(s)) return false;
+    // The world is checked before anything is copied, so that a save whose world
+    // is missing or does not match leaves the running game as it was.
+    MAP_DEFINITION_RECORD world;
+    if (!read_world_of_save(s.WORLD_FILE_NAME.str(), world)) return false;
+    if (!SAVE_FITS_WORLD(s, world.M_MAX_REG, world.M_MAX_CONT)) return false;
+    install(s);
+    return true;
+}
+
+// --- The load dialogue
+
+bool LOAD_SAVED_GAME(bool STARTUP) {
+    SCREEN_1();
+    SHOW_FILES("*.sav", "DIRECTORY OF SAVED GAMES");
+    std::string name;
+    do {
+        CLEAR_LINE(25);
+        name = READ_STRING(1, 25, 8, "Enter file name to load from (8 chars) :");
+    } while (!((FILENAME_OK(name) && FILE_EXISTS(name + ".sav")) || name.empty()));
+    CLEAR_LINE(25);
+
+    bool loaded = false;
+    if (!name.empty()) {
+        loaded = LOAD_GAME(name + ".SAV");
+        if (loaded) {
+            if (LOAD_WORLD_DETAILS(WORLD_FILE_NAME.str())) REDRAW_MAP();
+            else loaded = false;
+        }
+    }
+
+    if (loaded) {
+        CLEAR_LINE(25);
+        WRITE_XY(1, 25, "Game loaded OK. ");
+        GAME_HISTORY = GAME_HISTORY_ARRAY{};
+        if (GAME.HUMAN_PLAYER == 0) {
+            WRITE("In simulation. Press [space]");
+        } else {
+            WRITE("Currently playing as player ");
+            WRITE(INT_STR(GAME.HUMAN_PLAYER));
+            WRITE(". Press [space]");
+        }
+    } else if (!name.empty() || STARTUP) {
+        WRITE_XY(1, 25, "Load failed. Press [space]");
+        QUIT = true;
+    } else {
+        REDRAW_MAP();
+        WRITE_XY(1, 25, "No load made. Press [space]");
+    }
+    WAIT();
+    CLEAR_LINE(25);
+    return loaded;
+}

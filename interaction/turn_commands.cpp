@@ -1,17 +1,211 @@
-// Placeholder until this unit is built; the turn cycle and the menu can run meanwhile.
+// The human player's commands: the action line of his turn with the attack
+// dialogue, and the general commands that may be given at any time.
 #include "interaction/turn_commands.h"
-#include "game/world_data.h"
-#include "platform/crt.h"
 
-// Until the turn commands exist the human player ends every turn with no move,
-// and Q quits the game.
-void PROCESS_TURN_COMMAND() {}
-void GENERAL_COMMAND(char CMD) {
-    if (CMD == 'Q') QUIT = true;
+#include <string>
+
+#include "ai/threat.h"
+#include "console/entry_fields.h"
+#include "console/file_utils.h"
+#include "console/scrnout.h"
+#include "display/figures.h"
+#include "display/icons.h"
+#include "display/info_screens.h"
+#include "display/message_line.h"
+#include "display/pointer.h"
+#include "game/cards.h"
+#include "game/combat.h"
+#include "game/game_file.h"
+#include "game/program.h"
+#include "game/world_data.h"
+#include "interaction/region_entry.h"
+#include "interaction/setup_screen.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+
+namespace {
+
+constexpr uint16_t EXIT_ICON_REGION = 100;
+constexpr uint16_t NO_ICON = 14;  // the No answer, which the action line reads as Y
+constexpr char ENTER = 13;
+
+char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_region(int r) { return r >= 1 && r <= MAX_REG; }
+
+bool is_icon(uint16_t icon) { return icon >= 1 && icon <= 14; }
+
+// The human player's region with an army to spare for an attack.
+bool can_attack_from(int r) {
+    return is_region(r) && REGIONS[r].PLAYER == GAME.HUMAN_PLAYER && REGIONS[r].ARMIES > 1;
 }
+
+void attack_dialogue() {
+    int SOURCE, TARGET = 0;
+    if (USING_MOUSE) {
+        CLEAR_LINE(25);
+        do {
+            SOURCE = GET_POINTER_REGION("Select region to attack from", true);
+        } while (SOURCE != EXIT_ICON_REGION && !can_attack_from(SOURCE));
+        if (SOURCE != EXIT_ICON_REGION) {
+            // No exit here: the attack is under way once its source is chosen.
+            do {
+                TARGET = GET_POINTER_REGION("Select region to attack", false);
+            } while (!is_region(TARGET) || REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER);
+        }
+    } else {
+        do {
+            SOURCE = INPUT_REGION_OR_EXIT("Attack from region number :");
+        } while (SOURCE != 0 && !can_attack_from(SOURCE));
+        if (SOURCE != 0) {
+            do {
+                TARGET = INPUT_REGION("Attack region number :");
+            } while (REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER);
+        }
+    }
+    if (SOURCE == 0 || SOURCE == EXIT_ICON_REGION) return;
+
+    int16_t SIZE;
+    do {
+        SIZE = READ_INT(1, 25, 3, "Enter size of attacking force :");
+    } while (!(SIZE > 0 && SIZE < REGIONS[SOURCE].ARMIES));
+    // The link is ATTACK's to check: an attack on a region out of reach is
+    // fought nowhere and only logged as lost.
+    if (ATTACK(static_cast<int16_t>(SOURCE), static_cast<int16_t>(TARGET), SIZE) && !CARD_GIVEN) {
+        GIVE_PLAYER_CARD(GAME.HUMAN_PLAYER);
+        CARD_GIVEN = true;
+    }
+}
+
+int16_t choose_player_to_control() {
+    if (USING_MOUSE) {
+        uint16_t r;
+        do {
+            r = GET_POINTER_REGION("Select player you wish to control", false);
+        } while (!is_region(r) || REGIONS[r].PLAYER == 0);
+        return REGIONS[r].PLAYER;
+    }
+    int16_t p;
+    do {
+        p = READ_INT(1, 25, 2, "Which player do you wish to play :");
+    } while (!(p >= 1 && p <= GAME.NUM_PLAYERS && PLAYERS[p].REGS > 0));
+    return p;
+}
+
+void simulation_command() {
+    if (!GAME.SIMULATION_MODE) {
+        if (!YES_OR_NO("Enter simulation mode")) return;
+        // A watched game runs without stopping.
+        WAITS = false;
+        DEL_FACTOR = 1;
+        GAME.SIMULATION_MODE = true;
+        GAME.PREV_HUMAN = GAME.HUMAN_PLAYER;
+        GAME.HUMAN_PLAYER = 0;
+        return;
+    }
+    if (!YES_OR_NO("Exit simulation mode")) return;
+    GAME.HUMAN_PLAYER = choose_player_to_control();
+    GAME.PREV_HUMAN = GAME.HUMAN_PLAYER;
+    GAME.SIMULATION_MODE = false;
+    DISPLAY_PLAYER_STATS(GAME.HUMAN_PLAYER);
+}
+
+void save_command() {
+    std::string name;
+    do {
+        CLEAR_LINE(25);
+        name = READ_STRING(1, 25, 8, "Enter file name to save to (no .ext)");
+    } while (!(FILENAME_OK(name) || name.empty()));
+    CLEAR_LINE(25);
+    if (name.empty()) return;
+    if (SAVE_GAME(name + ".SAV")) WRITE_XY(1, 25, "Game saved OK. Press [space]  ");
+    else WRITE_XY(1, 25, "Unable to save game. Press [space]");
+    WAIT();
+    CLEAR_LINE(25);
+}
+
+}  // namespace
+
+void PROCESS_TURN_COMMAND() {
+    CURSOR_ON();
+    do {
+        CLEAR_LINE(25);
+        if (USING_MOUSE) {
+            WRITE_XY(1, 25, "Select action for player " + INT_STR(GAME.HUMAN_PLAYER));
+            const uint16_t icon = GET_ICON();
+            KEY = icon == NO_ICON ? 'Y' : is_icon(icon) ? ICON_CONVERSION[icon] : '\0';
+        } else {
+            WRITE_XY(1, 25, "(A)ttack  trade (C)ards  [SPACE] automove  (M)anual move  (N)o Move  (O)ptions");
+            READ_KEYSTROKE(KEY, KEY2);
+        }
+        // An extended key (an arrow, a function key) does nothing.
+        if (KEY != 0) {
+            KEY = upper_case(KEY);
+            if (KEY == ENTER) {
+                // Enter only shows the action line again.
+            } else if (KEY == 'A') {
+                attack_dialogue();
+            } else if (KEY == 'C') {
+                TRADE_CARDS(GAME.HUMAN_PLAYER, true);
+            } else {
+                // Space, M and N only end the action line; the turn cycle reads KEY.
+                GENERAL_COMMAND(KEY);
+            }
+            CLEAR_LINE(25);
+        }
+        DISPLAY_REGIONS();
+    } while (!(QUIT || GAME.HUMAN_PLAYER == 0 || KEY == ' ' || KEY == 'M' || KEY == 'N'));
+    CURSOR_OFF();
+}
+
 void CHECK_FOR_GENERAL_COMMAND() {
+    if (USING_MOUSE) {
+        const uint16_t icon = SCAN_FOR_ICON();
+        if (!is_icon(icon)) return;
+        GENERAL_COMMAND(ICON_CONVERSION[icon]);
+        CURSOR_OFF();
+        CLEAR_LINE(25);
+        return;
+    }
     if (!KEYPRESSED()) return;
-    char c = READKEY();
-    if (c == 0) { READKEY(); return; }
-    GENERAL_COMMAND(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+    CURSOR_ON();
+    char command = 0;
+    READ_KEYSTROKE(command, KEY2);
+    GENERAL_COMMAND(upper_case(command));
+    CURSOR_OFF();
+    CLEAR_LINE(25);
+}
+
+void GENERAL_COMMAND(char CMD) {
+    switch (CMD) {
+        case 'B':
+            SHOW_MAP_REGIONS();
+            WAIT();
+            UPDATE_MAP_FIGURES();
+            break;
+        case 'Q':
+            QUIT = YES_OR_NO("QUIT : Are you sure ");
+            break;
+        case 'S':
+            simulation_command();
+            break;
+        case 'O':
+            DISPLAY_OPTIONS_SCREEN();
+            break;
+        case 'D':
+            DISPLAY_WORLD_INFO();
+            break;
+        case 'H':
+            DISPLAY_HISTORY();
+            break;
+        case 'F':
+            save_command();
+            break;
+        case 'G':
+            CLOSEGRAPH();
+            if (LOAD_SAVED_GAME(false)) SET_REG_DANGER_LEVELS();
+            break;
+        default:
+            break;
+    }
 }

@@ -24,6 +24,8 @@ namespace {
 
 // The error of the last failed operation, until IORESULT takes it.
 int16_t pending_error = 0;
+// What the disk still takes (DOS_SET_DISK_SPACE); negative for no limit.
+int64_t disk_space = -1;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -278,7 +280,10 @@ void DOS_RESET() {
     FILEMODE = 2;
     DOSERROR = 0;
     pending_error = 0;
+    disk_space = -1;
 }
+
+void DOS_SET_DISK_SPACE(int64_t bytes) { disk_space = bytes; }
 
 int16_t IORESULT() {
     int16_t e = pending_error;
@@ -361,7 +366,11 @@ void WRITE_RECORD(DOS_FILE& f, const void* record) {
         return;
     }
     turn_to(f, 2);
-    if (std::fwrite(record, 1, f.RECORD_SIZE, f.HANDLE) != f.RECORD_SIZE) fail(IO_DISK_WRITE_ERROR);
+    std::size_t fits = f.RECORD_SIZE;
+    if (disk_space >= 0 && static_cast<uint64_t>(disk_space) < fits) fits = static_cast<std::size_t>(disk_space);
+    std::size_t written = std::fwrite(record, 1, fits, f.HANDLE);
+    if (disk_space >= 0) disk_space -= static_cast<int64_t>(written);
+    if (written != f.RECORD_SIZE) fail(IO_DISK_WRITE_ERROR);
 }
 
 int32_t FILESIZE(DOS_FILE& f) {
@@ -384,6 +393,38 @@ void CLOSE(DOS_FILE& f) {
     bool closed = std::fclose(f.HANDLE) == 0;
     f.HANDLE = nullptr;
     if (!flushed || !closed) fail(IO_DISK_WRITE_ERROR);
+}
+
+void RENAME(DOS_FILE& f, std::string_view new_name) {
+    if (pending_error) return;
+    if (f.HANDLE) {
+        std::fclose(f.HANDLE);
+        f.HANDLE = nullptr;
+    }
+    std::string from = DOS_RESOLVE_NAME(f.NAME);
+    std::string to = DOS_RESOLVE_NAME(new_name);
+    if (f.NAME.empty() || new_name.empty()) {
+        fail(IO_FILE_NOT_FOUND);
+        return;
+    }
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        fail(error_from_errno(errno, IO_ACCESS_DENIED));
+        return;
+    }
+    f.NAME = std::string(new_name);
+}
+
+void ERASE(DOS_FILE& f) {
+    if (pending_error) return;
+    if (f.HANDLE) {
+        std::fclose(f.HANDLE);
+        f.HANDLE = nullptr;
+    }
+    if (f.NAME.empty()) {
+        fail(IO_FILE_NOT_FOUND);
+        return;
+    }
+    if (::unlink(DOS_RESOLVE_NAME(f.NAME).c_str()) != 0) fail(error_from_errno(errno, IO_ACCESS_DENIED));
 }
 
 // --- Text files

@@ -60,6 +60,15 @@ void WRITE_RECORD(DOS_FILE& f, const void* record);
 int32_t FILESIZE(DOS_FILE& f);  // in records
 void CLOSE(DOS_FILE& f);
 int16_t IORESULT();  // the pending error number, 0 for none; clears it
+// DOS Rename, except that a file already called `new_name` is replaced in the
+// same step (the host's rename), so that a file rewritten through a temporary
+// copy is never missing. DOS Erase. Both close the file first if it is open.
+void RENAME(DOS_FILE& f, std::string_view new_name);
+void ERASE(DOS_FILE& f);
+// Test hook: the bytes the disk still takes. A record write that does not fit
+// writes what fits and fails with 101 (disk full). Negative: no limit, the
+// default that DOS_RESET restores.
+void DOS_SET_DISK_SPACE(int64_t bytes);
 
 // A text file read line by line (RESET opens it read-only). Ctrl-Z (26) ends the
 // text as the file's end does.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/pointer.h"
 #include "game/program.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
@@ -118,8 +119,12 @@ TEST_F(TurnCycle, QuitEndsTheLoopAtTheEndOfThePassWithoutTheEndTest) {
     GAME.NUM_PLAYERS = 2;
     GAME_INIT();
     GIVE_REGIONS(1, 35);  // would win if the end condition were tested
-    // The general-command poll after player 2's turn finds Q and its confirmation.
-    TYPE_AHEAD("QY ");
+    // The general-command poll after player 2's turn finds Q; its confirmation
+    // is typed when asked, since a key already waiting behind Q would be read
+    // with it as the second code of an extended key.
+    USING_MOUSE = false;  // the poll reads the keyboard, not the icon bar
+    TYPE_AHEAD("Q");
+    typist.GROUPS.push_back("Y ");
     MAIN_GAME_LOOP();
     EXPECT_TRUE(QUIT);
     EXPECT_EQ(CURR_PLAYER, 2);

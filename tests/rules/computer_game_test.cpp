@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "display/map_screen.h"
 #include "game/trace.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
@@ -40,12 +43,15 @@ void EXPECT_ENDED_PROPERLY(const COMPUTER_GAME& game, const GAME_OUTCOME& outcom
 }
 
 TEST(COMPUTER_GAME_TEST, EveryNumberOfPlayersPlaysToTheEndOnTheMapScreen) {
+    // The map screen draws the world's picture from the run directory.
+    ASSERT_EQ(chdir(VELMORIA_RUN_DIR), 0);
     for (int16_t players = 2; players <= 10; ++players) {
         const COMPUTER_GAME game{players, static_cast<uint32_t>(100 + players), players % 2 == 0, 0, ROUND_LIMIT};
         const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, MAP_SCREEN_VIEW);
         EXPECT_ENDED_PROPERLY(game, outcome);
         EXPECT_FALSE(outcome.HIT_ROUND_LIMIT) << players << " players";
         EXPECT_GT(outcome.TURNS, 0);
+        EXPECT_EQ(ERROR, 0) << "the map picture was not read";
     }
 }
 

@@ -1,0 +1,184 @@
+#pragma once
+// Shared pieces of the keyboard tests: a scratch directory, a backend that
+// types prepared keys whenever the program waits for input, and a small game
+// on the built-in world.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/scrnout.h"
+#include "display/map_screen.h"
+#include "display/pointer.h"
+#include "game/program.h"
+#include "game/world_data.h"
+#include "game/world_file.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/snapshot.h"
+#include "platform/system.h"
+
+// The current directory moved to a fresh temporary one for the test's life.
+struct SCRATCH_DIR {
+    std::filesystem::path OLD;
+    std::filesystem::path DIR;
+    SCRATCH_DIR() {
+        OLD = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-kb-XXXXXX").string();
+        DIR = mkdtemp(pattern.data());
+        std::filesystem::current_path(DIR);
+    }
+    ~SCRATCH_DIR() {
+        std::filesystem::current_path(OLD);
+        std::filesystem::remove_all(DIR);
+    }
+};
+
+inline void WRITE_BYTES(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> READ_BYTES(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the world now in the tables as a world file.
+inline void WRITE_CURRENT_WORLD(const std::string& name) {
+    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+    ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
+    WRITE_BYTES(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// Thrown when the program waits for input and none is left, so that a test
+// that goes wrong ends instead of waiting for ever.
+struct OUT_OF_KEYS {};
+
+using KEY_GROUP = std::vector<KEY_CODE>;
+
+// Typed characters; "\r" is Enter.
+inline KEY_GROUP TYPED(const std::string& text) {
+    KEY_GROUP g;
+    for (char c : text) g.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(c)));
+    return g;
+}
+
+inline KEY_GROUP NAMED(const std::string& name) { return {*KEY_BY_NAME(name)}; }
+
+// At every wait for input (a blocking read, or a polling loop that has found
+// nothing for a while) records message line 25 and the whole text screen,
+// runs the check for that wait, and types the next group of keys.
+class TYPIST : public BACKEND {
+public:
+    std::deque<KEY_GROUP> GROUPS;
+    std::vector<std::string> LINES;    // row 25 at each wait
+    std::vector<std::string> SCREENS;  // the whole text screen at each wait
+    std::function<void()> AT_WAIT;
+
+    void ADD(const std::string& text) { GROUPS.push_back(TYPED(text)); }
+    void ADD(KEY_GROUP g) { GROUPS.push_back(std::move(g)); }
+
+    void PUMP(bool wait) override {
+        if (MACHINE_KEY_WAITING()) return;
+        if (!wait && MACHINE.EMPTY_POLLS < IDLE_POLLS) return;
+        MACHINE.EMPTY_POLLS = 0;
+        LINES.push_back(TEXT_ROW(25));
+        SCREENS.push_back(TEXT_SNAPSHOT());
+        if (AT_WAIT) AT_WAIT();
+        if (GROUPS.empty()) throw OUT_OF_KEYS{};
+        for (const KEY_CODE& k : GROUPS.front()) MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);
+        GROUPS.pop_front();
+    }
+    void DELAY(unsigned) override {}
+};
+
+inline bool SHOWN(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Puts region r in player p's hands with `armies` armies, keeping PLAYERS in step.
+inline void SET_REGION(int16_t r, int16_t p, int16_t armies) {
+    REG_REC& reg = REGIONS[r];
+    if (reg.PLAYER != 0) {
+        PLAYERS[reg.PLAYER].REGS--;
+        PLAYERS[reg.PLAYER].ARMIES -= reg.ARMIES;
+    }
+    reg.PLAYER = armies > 0 ? p : 0;
+    reg.ARMIES = armies > 0 ? armies : 0;
+    if (reg.PLAYER != 0) {
+        PLAYERS[p].REGS++;
+        PLAYERS[p].ARMIES += armies;
+    }
+}
+
+// A fresh machine and the built-in world with a three-player game on it: the
+// regions dealt round (region r to player (r - 1) mod 3 + 1) with 3 armies
+// each, player 1 human, every prompt by keyboard.
+class KeyboardTest : public ::testing::Test {
+protected:
+    SCRATCH_DIR scratch;
+    TYPIST typist;
+
+    void SetUp() override {
+        MACHINE_RESET();
+        SET_BACKEND(&typist);
+        SET_RANDOM_HOOK({});
+        SCRNOUT_INIT();
+        WORLD_DATA_INIT();
+        GAME_HISTORY = GAME_HISTORY_ARRAY{};
+        REGIONS = REG_REC_ARRAY{};
+        PLAYERS = PLAYER_REC_ARRAY{};
+        CONTS = CONT_BYTE_ARRAY{};
+        REG_DANGER = REG_INTEGER_ARRAY{};
+        GAME.NUM_PLAYERS = 3;
+        GAME.HUMAN_PLAYER = 1;
+        GAME.PREV_HUMAN = 1;
+        GAME.SIMULATION_MODE = false;
+        GAME.RETREAT_ALLOWED = false;
+        GAME.END_CONDITION = 42;
+        GAME.LEVEL = 1;
+        GAME.TURN = 1;
+        GAME.MEGAPOWER = 0;
+        GAME.MEGA_COUNT = 0;
+        GAME.NUM_MOVE_ARMIES = 5;
+        CURR_PLAYER = 1;
+        PLAYER_ATTACK = false;
+        CARD_GIVEN = false;
+        DEL_FACTOR = 0;
+        WAITS = false;
+        QUIT = false;
+        USING_MOUSE = false;
+        for (int16_t r = 1; r <= MAX_REG; ++r) SET_REGION(r, static_cast<int16_t>((r - 1) % 3 + 1), 3);
+    }
+    // The map screen of the game, drawn from the map picture the build made.
+    void ON_MAP_SCREEN() {
+        std::filesystem::copy_file(VELMORIA_RUN_DIR "/world90.map", "world90.map",
+                                   std::filesystem::copy_options::overwrite_existing);
+        REDRAW_MAP();
+    }
+    // Every region shows its own number (or, with `armies`, its army count).
+    static bool FIGURES_SHOW_REGION_NUMBERS() {
+        for (int16_t r = 1; r <= MAX_REG; ++r)
+            if (SAVE_AREA[r].VALUE != r) return false;
+        return true;
+    }
+    static bool FIGURES_SHOW_ARMIES() {
+        for (int16_t r = 1; r <= MAX_REG; ++r)
+            if (SAVE_AREA[r].VALUE != REGIONS[r].ARMIES) return false;
+        return true;
+    }
+
+    void TearDown() override {
+        SET_RANDOM_HOOK({});
+        SET_BACKEND(nullptr);
+    }
+};
