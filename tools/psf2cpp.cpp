@@ -147,7 +147,73 @@ constexpr DRAWN_GLYPH DRAWN[] = {
              {0xB8, 0xCC, 0xCC, 0xCC, 0, 0, 0, 0}},
 };
 
+// The console fonts hold the double and mixed box-drawing characters only as
+// their single-line look-alikes, yet every framed screen of the game is
+// double-ruled. Those 29 characters are drawn here from their arms, in the
+// geometry of the fonts' own single lines: a single vertical in columns 3-4, a
+// single horizontal on the centre row; a double vertical in columns 1-2 and 4-5,
+// a double horizontal on the centre row and two above it.
+struct BOX_GLYPH {
+    char32_t CODE;
+    uint8_t UP, DOWN, LEFT, RIGHT;  // 0 none, 1 single, 2 double
+};
+constexpr BOX_GLYPH BOX_GLYPHS[] = {
+    {0x2550, 0, 0, 2, 2}, {0x2551, 2, 2, 0, 0}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1},
+    {0x2554, 0, 2, 0, 2}, {0x2555, 0, 1, 2, 0}, {0x2556, 0, 2, 1, 0}, {0x2557, 0, 2, 2, 0},
+    {0x2558, 1, 0, 0, 2}, {0x2559, 2, 0, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x255B, 1, 0, 2, 0},
+    {0x255C, 2, 0, 1, 0}, {0x255D, 2, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1},
+    {0x2560, 2, 2, 0, 2}, {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2563, 2, 2, 2, 0},
+    {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2566, 0, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
+    {0x2568, 2, 0, 1, 1}, {0x2569, 2, 0, 2, 2}, {0x256A, 1, 1, 2, 2}, {0x256B, 2, 2, 1, 1},
+    {0x256C, 2, 2, 2, 2},
+};
+
+bool box_rows(char32_t u, unsigned height, std::vector<uint8_t>& rows) {
+    const BOX_GLYPH* g = nullptr;
+    for (const BOX_GLYPH& b : BOX_GLYPHS)
+        if (b.CODE == u) g = &b;
+    if (!g) return false;
+    const int H = static_cast<int>(height);
+    const int C = height == 14 ? 7 : 4;  // the fonts' single horizontal row
+    const int T = C - 2, MID_ROW = C - 1, MID_COL = 3;
+    const bool v_double = g->UP == 2 || g->DOWN == 2, h_double = g->LEFT == 2 || g->RIGHT == 2;
+    const bool v_through = g->UP && g->DOWN, h_through = g->LEFT && g->RIGHT;
+    bool ink[14][8] = {};
+    auto fill = [&](int r0, int r1, int c0, int c1, bool on) {
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (r >= 0 && r < H && c >= 0 && c < 8) ink[r][c] = on;
+    };
+    // Double strokes: a band three pixels thick, hollowed along its middle from
+    // the glyph's centre out along each double arm.
+    const int v_left = v_double ? 1 : 3, v_right = v_double ? 5 : 4;
+    if (g->LEFT == 2) fill(T, C, 0, v_right, true);
+    if (g->RIGHT == 2) fill(T, C, v_left, 7, true);
+    if (g->UP == 2) fill(0, C, 1, 5, true);
+    if (g->DOWN == 2) fill(h_double ? T : C, H - 1, 1, 5, true);
+    if (g->LEFT == 2) fill(MID_ROW, MID_ROW, 0, MID_COL, false);
+    if (g->RIGHT == 2) fill(MID_ROW, MID_ROW, MID_COL, 7, false);
+    if (g->UP == 2) fill(0, h_double ? MID_ROW : C, MID_COL, MID_COL, false);
+    if (g->DOWN == 2) fill(h_double ? MID_ROW : C, H - 1, MID_COL, MID_COL, false);
+    // Single strokes, never hollowed. A single stroke that ends at a double line
+    // running through stops at that line's near side; a single stroke that runs
+    // through itself, or turns a corner, crosses both.
+    const bool v_stops = h_double && h_through && !v_through;
+    const bool h_stops = v_double && v_through && !h_through;
+    if (g->UP == 1) fill(0, v_stops ? T : C, 3, 4, true);
+    if (g->DOWN == 1) fill(h_double && !h_through ? T : C, H - 1, 3, 4, true);
+    if (g->LEFT == 1) fill(C, C, 0, h_stops ? 2 : 5, true);
+    if (g->RIGHT == 1) fill(C, C, h_stops ? 4 : 1, 7, true);
+    for (int r = 0; r < H; ++r) {
+        rows[r] = 0;
+        for (int c = 0; c < 8; ++c)
+            if (ink[r][c]) rows[r] |= static_cast<uint8_t>(0x80 >> c);
+    }
+    return true;
+}
+
 bool glyph_rows(const FONT& font, char32_t u, std::vector<uint8_t>& rows) {
+    if (box_rows(u, font.height, rows)) return true;
     auto it = font.glyph_of.find(u);
     for (const ALTERNATIVE& a : ALTERNATIVES)
         if (it == font.glyph_of.end() && a.WANTED == u) it = font.glyph_of.find(a.HELD);

@@ -114,7 +114,19 @@ CURSOR_BAR TEXT_CURSOR_BAR(const MACHINE_STATE& machine) {
     if (machine.GRAPHICS_ON || !TEXT_CURSOR_SHOWN(machine.CURSOR_START, machine.CURSOR_END)) return bar;
     if (machine.CURSOR_X >= TEXT_COLUMNS || machine.CURSOR_Y >= TEXT_ROWS) return bar;
     int first = machine.CURSOR_START & 0x1F;
-    int last = std::min(machine.CURSOR_END & 0x1F, CELL_HEIGHT - 1);
+    int last = machine.CURSOR_END & 0x1F;
+    // A shape set for the 8-line cells of a colour card, as the game sets it, is
+    // moved into the 14-line cell the way the EGA's BIOS did: an underline stays
+    // at the bottom of the cell, a block reaches down to it.
+    if (last <= 7) {
+        if (first >= 4) {
+            first += CELL_HEIGHT - 8;
+            last += CELL_HEIGHT - 8;
+        } else if (last == 7) {
+            last = CELL_HEIGHT - 1;
+        }
+    }
+    last = std::min(last, CELL_HEIGHT - 1);
     if (first > last) return bar;  // both below the cell
     const auto& memory = machine.VIDEO_MODE == VIDEO_MODE_TEXT_MONO ? machine.MONO_MEMORY : machine.TEXT_MEMORY;
     uint8_t attribute = memory[(machine.CURSOR_Y * TEXT_COLUMNS + machine.CURSOR_X) * 2 + 1];

@@ -347,4 +347,29 @@ TEST_F(PLATFORM_TEST, FontsHoldEveryCodePage437Glyph) {
     for (uint8_t row : FONT_8X14[' ']) EXPECT_EQ(row, 0);
 }
 
+// Frames are double-ruled: the double box characters must not be their
+// single-line look-alikes, and a single rule must meet a frame's junction.
+TEST_F(PLATFORM_TEST, DoubleBoxCharactersAreDoubleAndJoinTheSingleOnes) {
+    auto same = [](int a, int b) {
+        for (int r = 0; r < 14; ++r)
+            if (FONT_8X14[a][r] != FONT_8X14[b][r]) return false;
+        return true;
+    };
+    EXPECT_FALSE(same(205, 196));  // = and -
+    EXPECT_FALSE(same(186, 179));  // || and |
+    int lines = 0;
+    for (uint8_t row : FONT_8X14[205]) lines += row == 0xFF;
+    EXPECT_EQ(lines, 2);
+    // The single rule's row reaches the junction's edges: 199 on the left side of
+    // a frame, 182 on the right.
+    int rule_row = -1;
+    for (int r = 0; r < 14; ++r)
+        if (FONT_8X14[196][r] == 0xFF) rule_row = r;
+    ASSERT_GE(rule_row, 0);
+    EXPECT_TRUE(FONT_8X14[199][rule_row] & 0x01);
+    EXPECT_TRUE(FONT_8X14[182][rule_row] & 0x80);
+    // The frame's side runs on unbroken through the junction.
+    for (int r = 0; r < 14; ++r) EXPECT_EQ(FONT_8X14[199][r] & FONT_8X14[186][r], FONT_8X14[186][r]) << r;
+}
+
 }  // namespace

@@ -119,8 +119,13 @@ TEST(WindowCursor, TextCursorIsABarOverItsScanLinesInTheForegroundColour) {
     MACHINE.TEXT_MEMORY[(3 * TEXT_COLUMNS + 10) * 2 + 1] = 0x1E;  // yellow on blue
     CURSOR_BAR bar = TEXT_CURSOR_BAR(MACHINE);
     ASSERT_TRUE(bar.SHOWN);
-    EXPECT_EQ(bar.RECT, (VIEW_RECT{10 * CELL_WIDTH, 3 * CELL_HEIGHT + 6, CELL_WIDTH, 2}));
+    // The colour card's underline (lines 6-7 of 8) sits at the bottom of the 14-line cell.
+    EXPECT_EQ(bar.RECT, (VIEW_RECT{10 * CELL_WIDTH, 3 * CELL_HEIGHT + 12, CELL_WIDTH, 2}));
     EXPECT_EQ(bar.RGB, 0xFFFF55u);
+
+    MACHINE.CURSOR_START = 12;  // the monochrome shape is meant for 14 lines already
+    MACHINE.CURSOR_END = 13;
+    EXPECT_EQ(TEXT_CURSOR_BAR(MACHINE).RECT, (VIEW_RECT{10 * CELL_WIDTH, 3 * CELL_HEIGHT + 12, CELL_WIDTH, 2}));
 
     MACHINE.CURSOR_START = 0;  // a block, and an end line past the cell's 14
     MACHINE.CURSOR_END = 15;
