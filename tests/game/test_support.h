@@ -12,28 +12,8 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "tests/support/scratch_dir.h"
 #include "platform/machine.h"
-
-// The current directory moved to a fresh temporary one for the test's life.
-struct SCRATCH_DIR {
-    std::filesystem::path OLD;
-    std::filesystem::path DIR;
-    SCRATCH_DIR() {
-        OLD = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-XXXXXX").string();
-        DIR = mkdtemp(pattern.data());
-        std::filesystem::current_path(DIR);
-    }
-    ~SCRATCH_DIR() {
-        std::filesystem::current_path(OLD);
-        std::filesystem::remove_all(DIR);
-    }
-};
-
-inline void WRITE_BYTES(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The text screen as 25 rows of 80 code page 437 characters, each row ended by
 // '\n', so that column c of row r is at (r - 1) * 81 + (c - 1).

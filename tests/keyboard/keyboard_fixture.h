@@ -20,35 +20,10 @@
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/keys.h"
+#include "tests/support/scratch_dir.h"
 #include "platform/machine.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
-
-// The current directory moved to a fresh temporary one for the test's life.
-struct SCRATCH_DIR {
-    std::filesystem::path OLD;
-    std::filesystem::path DIR;
-    SCRATCH_DIR() {
-        OLD = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-kb-XXXXXX").string();
-        DIR = mkdtemp(pattern.data());
-        std::filesystem::current_path(DIR);
-    }
-    ~SCRATCH_DIR() {
-        std::filesystem::current_path(OLD);
-        std::filesystem::remove_all(DIR);
-    }
-};
-
-inline void WRITE_BYTES(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<uint8_t> READ_BYTES(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Writes the world now in the tables as a world file.
 inline void WRITE_CURRENT_WORLD(const std::string& name) {
