@@ -7,7 +7,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -167,7 +166,8 @@ void put_on_graphics(std::string_view text) {
             cell[1] = attribute;
             MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
             MACHINE_CHANGED();
-            if (++column >= TEXT_COLUMNS) {
+            column = static_cast<uint8_t>(column + 1);  // as the cursor counts
+            if (column >= TEXT_COLUMNS) {
                 MACHINE.CURSOR_X = 0;
                 line_feed();
                 ++i;

@@ -458,10 +458,6 @@ void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // GETIMAGE's reading of the screen, without the charge.
 void read_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* out) {
     int left = std::min(x1, x2), top = std::min(y1, y2);

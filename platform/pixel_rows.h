@@ -21,13 +21,10 @@ inline constexpr std::array<uint64_t, 256> ROW_MASKS = [] {
     return table;
 }();
 
-// Byte x is 1 where bit 7-x of the row is set, else 0.
-constexpr uint64_t ROW_PIXELS(uint8_t bits) { return ROW_MASKS[bits] & EACH_PIXEL; }
-
 // The first `count` pixels of a group (0..8).
 constexpr uint64_t FIRST_PIXELS(int count) { return count >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * count)) - 1; }
 
-// The inverse of ROW_PIXELS: bit 0 of each pixel, pixel 0 in the high bit.
+// The other way: bit 0 of each pixel of a group as a row, pixel 0 in the high bit.
 constexpr uint8_t GATHER_PIXEL_BITS(uint64_t group) {
     return static_cast<uint8_t>(((group & EACH_PIXEL) * 0x8040201008040201ull) >> 56);
 }
