@@ -13,6 +13,9 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
+#ifdef VELMORIA_BROWSER
+#include "platform/browser/browser_backend.h"
+#endif
 #include "platform/system.h"
 
 namespace {
@@ -97,7 +100,11 @@ int main(int argc, char** argv) {
             return HEADLESS_SCRIPT_ERROR;
         }
     } else {
+#ifdef VELMORIA_BROWSER
+        backend = MAKE_BROWSER_BACKEND(window_options, error);
+#else
         backend = MAKE_WINDOW_BACKEND(window_options, error);
+#endif
         if (!backend) {
             std::fprintf(stderr, "velmoria: cannot open a window (%s); try --headless --script FILE\n",
                          error.c_str());

@@ -1,7 +1,10 @@
 // Snapshots of what the screen shows: text lines, RGB pixels and PNG files.
 #include "platform/snapshot.h"
 
+// The browser build has no libpng: its screenshots are the browser's own.
+#ifndef VELMORIA_NO_PNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 
@@ -68,6 +71,9 @@ void RENDER_SCREEN(std::vector<uint32_t>& pixels) {
     }
 }
 
+#ifdef VELMORIA_NO_PNG
+bool WRITE_PNG(const std::string&, const std::vector<uint32_t>&, int, int) { return false; }
+#else
 bool WRITE_PNG(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -103,6 +109,7 @@ bool WRITE_PNG(const std::string& path, const std::vector<uint32_t>& pixels, int
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     return std::fclose(f) == 0 && ok;
 }
+#endif
 
 bool WRITE_PNG_SNAPSHOT(const std::string& path) {
     std::vector<uint32_t> pixels;

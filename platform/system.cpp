@@ -55,6 +55,7 @@ void write_stderr(const char* text) {
     (void)ignored;
 }
 
+#ifndef __EMSCRIPTEN__
 void crash_handler(int signal_number) {
     int16_t code = signal_number == SIGFPE ? RUNTIME_DIVISION_BY_ZERO : RUNTIME_CRASH;
     if (in_crash) {
@@ -65,6 +66,7 @@ void crash_handler(int signal_number) {
     in_crash = 1;
     RUN_ERROR(code);
 }
+#endif
 
 void terminate_handler() {
     if (in_crash) std::_Exit(RUNTIME_UNCAUGHT);
@@ -72,7 +74,9 @@ void terminate_handler() {
     RUN_ERROR(RUNTIME_UNCAUGHT);
 }
 
+#ifndef __EMSCRIPTEN__
 alignas(16) unsigned char alternate_stack[1 << 20];
+#endif
 
 }  // namespace
 
@@ -131,6 +135,11 @@ void END_PROCESS(int status) {
 }
 
 void INSTALL_RUNTIME_ERROR_TRAPS() {
+#ifdef __EMSCRIPTEN__
+    // WebAssembly has no signals: a trap there ends the run as the browser's
+    // error, which the page reports.
+    std::set_terminate(terminate_handler);
+#else
     stack_t stack{};
     stack.ss_sp = alternate_stack;
     stack.ss_size = sizeof alternate_stack;
@@ -144,6 +153,7 @@ void INSTALL_RUNTIME_ERROR_TRAPS() {
     action.sa_flags = SA_ONSTACK | SA_NODEFER;
     for (int s : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGABRT}) sigaction(s, &action, nullptr);
     std::set_terminate(terminate_handler);
+#endif
 }
 
 void SET_HALT_HOOK(HALT_HOOK hook) { halt_hook = std::move(hook); }

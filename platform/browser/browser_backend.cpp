@@ -1,0 +1,450 @@
+// The browser backend. The program runs on the page's only thread, so every
+// wait (for a key, for the pace, for a pause) hands the thread back to the
+// browser: Asyncify unwinds the program's stack into the page and winds it up
+// again when the wait is over. Between waits the page neither draws nor hears
+// the keyboard, so long work yields now and then even when unthrottled.
+#include "platform/browser/browser_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/browser/browser_keys.h"
+#include "platform/sdl/window_pace.h"
+#include "platform/sdl/window_view.h"
+#include "platform/snapshot.h"
+
+// --- The page's side (platform/browser/page.js defines the Module.velmoria* functions).
+
+// Waits up to `ms` milliseconds, or until the page brings input.
+EM_ASYNC_JS(void, page_wait, (int ms), {
+    await new Promise(function(resolve) {
+        var timer = setTimeout(function() { Module.velmoriaWake = null; resolve(); }, ms);
+        Module.velmoriaWake = function() { clearTimeout(timer); Module.velmoriaWake = null; resolve(); };
+    });
+});
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
+    Module.velmoriaPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_tone, (int hz), { Module.velmoriaTone(hz); });
+EM_JS(void, page_pace, (const char* text), { Module.velmoriaPace(UTF8ToString(text)); });
+EM_JS(void, page_toggle_fullscreen, (), { Module.velmoriaToggleFullscreen(); });
+EM_JS(void, page_ended, (int code), { Module.velmoriaEnded(code); });
+EM_JS(void, page_wake, (), { if (Module.velmoriaWake) Module.velmoriaWake(); });
+EM_JS(void, page_unlock_sound, (), { Module.velmoriaUnlockSound(); });
+// Where the screen's picture lies on the page: left, top, width, height.
+EM_JS(void, page_screen_rect, (double* out), {
+    var r = Module.velmoriaScreenRect();
+    HEAPF64[(out >> 3) + 0] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+namespace {
+
+constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 times a second
+constexpr int64_t YIELD_EVERY_US = 20'000;     // long work hands the page its thread this often
+constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input looks round at least this often
+constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
+constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
+
+int64_t now_us() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+
+// Input as the page's handlers saw it, taken by the machine at its next read.
+struct PAGE_EVENT {
+    enum KIND : uint8_t { KEY, MOUSE } TYPE = KEY;
+    KEY_CODE CODE{0, 0};
+    int16_t X = 0, Y = 0;
+    bool LEFT = false, RIGHT = false;
+    bool CLICK = false;  // a button changed
+};
+
+struct OVERLAY_STATE {
+    bool CURSOR_LIT = false;
+    uint8_t CURSOR_X = 0, CURSOR_Y = 0, CURSOR_START = 0, CURSOR_END = 0;
+    bool POINTER = false;
+    int16_t POINTER_X = 0, POINTER_Y = 0;
+    bool HOLD = false;
+    bool operator==(const OVERLAY_STATE&) const = default;
+};
+
+class BROWSER_BACKEND final : public BACKEND {
+public:
+    void OPEN(const WINDOW_OPTIONS& options);
+
+    void PUMP(bool wait) override;
+    void DELAY(unsigned ms) override;
+    void TONE_CHANGED() override { page_tone(MACHINE.TONE_HZ); }
+    void CLOCK_ADVANCED() override;
+    void SHUTDOWN(int exit_code) override;
+
+    // The page's handlers.
+    static EM_BOOL ON_KEY(int, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL ON_MOUSE(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL ON_BLUR(int, const EmscriptenFocusEvent*, void* self);
+
+private:
+    bool DRAIN_EVENTS();  // true when it brought the machine input
+    void WAIT_REAL(int64_t us);
+    void SERVICE_UNTIL(int64_t deadline_us);
+    void KEEP_PACE();
+    void YIELD_IF_DUE();
+    void NOTE_INPUT_TAKEN();
+    void WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold);
+    void SHOW_PACE();
+    OVERLAY_STATE OVERLAY(int64_t now) const;
+    bool NEEDS_PRESENT(int64_t now) const;
+    void PRESENT_IF_DUE(int64_t now);
+    void PRESENT(int64_t now);
+    void QUEUE_MOUSE(const EmscriptenMouseEvent& event, bool click);
+
+    std::vector<PAGE_EVENT> events_;
+    bool mouse_left_ = false, mouse_right_ = false;
+
+    std::vector<uint32_t> frame_;  // the machine's picture as last rendered
+    std::vector<uint32_t> shown_;  // with the cursor, the pointer and a held message line
+    std::vector<uint8_t> rgba_;
+    uint64_t rendered_serial_ = 0;
+    bool rendered_ = false;
+    uint64_t presented_serial_ = 0;
+    OVERLAY_STATE presented_overlay_;
+    bool force_present_ = true;
+    int64_t last_present_us_ = 0;
+    int64_t last_yield_us_ = 0;
+    int64_t blink_origin_us_ = 0;
+
+    PACE pace_;
+    int start_speed_ = 1;
+    MESSAGE_LINE_WATCH message_watch_;
+    std::array<uint8_t, MESSAGE_LINE_PIXELS> message_pixels_{};
+    bool holding_message_ = false;
+    uint64_t input_epoch_ = 0;
+    uint8_t seen_key_head_ = 0;
+    bool ended_ = false;
+};
+
+void BROWSER_BACKEND::OPEN(const WINDOW_OPTIONS& options) {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, this, true, ON_KEY);
+    emscripten_set_mousemove_callback(window, this, true, ON_MOUSE);
+    emscripten_set_mousedown_callback(window, this, true, ON_MOUSE);
+    emscripten_set_mouseup_callback(window, this, true, ON_MOUSE);
+    emscripten_set_blur_callback(window, this, true, ON_BLUR);
+    start_speed_ = options.SPEED;
+    int64_t now = now_us();
+    PACE_SET_SPEED(pace_, options.SPEED, MACHINE.CLOCK_US, now);
+    blink_origin_us_ = now;
+    last_yield_us_ = now;
+    SHOW_PACE();
+}
+
+// --- The page's handlers: they run while the program waits, and only queue.
+
+EM_BOOL BROWSER_BACKEND::ON_KEY(int, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* backend = static_cast<BROWSER_BACKEND*>(self);
+    PAGE_KEY_EVENT event{e->key, e->code, e->shiftKey != 0, e->ctrlKey != 0, e->altKey != 0, e->metaKey != 0};
+    page_unlock_sound();
+    switch (PAGE_COMMAND_FOR(event)) {
+    case PAGE_COMMAND::TOGGLE_FULLSCREEN:
+        if (!e->repeat) page_toggle_fullscreen();
+        return EM_TRUE;
+    case PAGE_COMMAND::NEXT_PACE:
+        if (!e->repeat) {
+            PACE_SET_SPEED(backend->pace_, NEXT_PACE_SPEED(backend->pace_.SPEED, backend->start_speed_),
+                           MACHINE.CLOCK_US, now_us());
+            backend->SHOW_PACE();
+        }
+        return EM_TRUE;
+    case PAGE_COMMAND::NONE:
+        break;
+    }
+    std::vector<KEY_CODE> keys = DOS_KEYS_FOR_EVENT(event);
+    if (keys.empty()) return EM_FALSE;  // the browser's own key
+    for (const KEY_CODE& key : keys) backend->events_.push_back({PAGE_EVENT::KEY, key});
+    page_wake();
+    return EM_TRUE;
+}
+
+void BROWSER_BACKEND::QUEUE_MOUSE(const EmscriptenMouseEvent& e, bool click) {
+    double rect[4];
+    page_screen_rect(rect);
+    PAGE_POINT p = PAGE_TO_SCREEN(e.clientX, e.clientY, rect[0], rect[1], rect[2], rect[3]);
+    PAGE_EVENT event;
+    event.TYPE = PAGE_EVENT::MOUSE;
+    event.X = p.X;
+    event.Y = p.Y;
+    event.LEFT = mouse_left_;
+    event.RIGHT = mouse_right_;
+    event.CLICK = click;
+    events_.push_back(event);
+    page_wake();
+}
+
+EM_BOOL BROWSER_BACKEND::ON_MOUSE(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* backend = static_cast<BROWSER_BACKEND*>(self);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        backend->QUEUE_MOUSE(*e, false);
+        return EM_FALSE;
+    }
+    bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (down) {
+        // Only a press on the screen's picture is the game's; the page's
+        // buttons and the bars beside the picture keep theirs.
+        double rect[4];
+        page_screen_rect(rect);
+        bool on_screen = e->clientX >= rect[0] && e->clientX < rect[0] + rect[2] && e->clientY >= rect[1] &&
+                         e->clientY < rect[1] + rect[3];
+        if (!on_screen) return EM_FALSE;
+        page_unlock_sound();
+    }
+    bool* button = e->button == 0 ? &backend->mouse_left_ : e->button == 2 ? &backend->mouse_right_ : nullptr;
+    if (!button || *button == down) return EM_FALSE;
+    *button = down;
+    backend->QUEUE_MOUSE(*e, true);
+    return down ? EM_TRUE : EM_FALSE;
+}
+
+// A button released outside the page is never reported.
+EM_BOOL BROWSER_BACKEND::ON_BLUR(int, const EmscriptenFocusEvent*, void* self) {
+    auto* backend = static_cast<BROWSER_BACKEND*>(self);
+    if (!backend->mouse_left_ && !backend->mouse_right_) return EM_FALSE;
+    backend->mouse_left_ = backend->mouse_right_ = false;
+    PAGE_EVENT event;
+    event.TYPE = PAGE_EVENT::MOUSE;
+    event.X = MACHINE.MOUSE_X;
+    event.Y = MACHINE.MOUSE_Y;
+    event.CLICK = true;
+    backend->events_.push_back(event);
+    page_wake();
+    return EM_FALSE;
+}
+
+bool BROWSER_BACKEND::DRAIN_EVENTS() {
+    bool input = false;
+    for (const PAGE_EVENT& event : events_) {
+        if (event.TYPE == PAGE_EVENT::KEY) {
+            MACHINE_PUSH_KEY(event.CODE.CHARACTER, event.CODE.SCAN);  // a 16th waiting key is lost, as on the PC
+        } else {
+            if (event.CLICK) ++input_epoch_;
+            MACHINE_SET_MOUSE(event.X, event.Y, event.LEFT, event.RIGHT);
+        }
+        input = true;
+    }
+    events_.clear();
+    return input;
+}
+
+// --- Waiting
+
+// Hands the page its thread for about `us` microseconds; input cuts it short.
+void BROWSER_BACKEND::WAIT_REAL(int64_t us) {
+    page_wait(static_cast<int>(std::max<int64_t>(0, (us + 999) / 1000)));
+    last_yield_us_ = now_us();
+}
+
+void BROWSER_BACKEND::YIELD_IF_DUE() {
+    int64_t now = now_us();
+    if (now - last_yield_us_ < YIELD_EVERY_US) return;
+    PRESENT_IF_DUE(now);
+    WAIT_REAL(0);
+}
+
+// Waits until the deadline, showing frames as they are due; keys typed
+// meanwhile are buffered, as by the PC's keyboard interrupt.
+void BROWSER_BACKEND::SERVICE_UNTIL(int64_t deadline_us) {
+    for (;;) {
+        DRAIN_EVENTS();
+        int64_t now = now_us();
+        if (now >= deadline_us) return;
+        PRESENT_IF_DUE(now);
+        int64_t wait = deadline_us - now;
+        if (NEEDS_PRESENT(now)) wait = std::min(wait, std::max<int64_t>(0, last_present_us_ + FRAME_US - now));
+        WAIT_REAL(wait);
+    }
+}
+
+void BROWSER_BACKEND::PUMP(bool wait) {
+    NOTE_INPUT_TAKEN();
+    if (!wait) {
+        KEEP_PACE();
+        bool input = DRAIN_EVENTS();
+        int64_t now = now_us();
+        if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, true);
+        PRESENT_IF_DUE(now);
+        // A poll that finds nothing rests a millisecond, so that a program that
+        // polls without pause leaves the processor alone.
+        if (!input) {
+            WAIT_REAL(1000);
+            DRAIN_EVENTS();
+        }
+        return;
+    }
+
+    ++input_epoch_;  // the player is being asked: whatever is on the message line has been read
+    int64_t now = now_us();
+    if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, false);
+    bool input = DRAIN_EVENTS();
+    while (!input) {
+        now = now_us();
+        PRESENT_IF_DUE(now);
+        int64_t timeout = IDLE_WAIT_MAX_US;
+        if (NEEDS_PRESENT(now)) {
+            timeout = std::max<int64_t>(0, last_present_us_ + FRAME_US - now);
+        } else if (!MACHINE.GRAPHICS_ON && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
+            int64_t into_phase = (now - blink_origin_us_) % CURSOR_BLINK_US;
+            timeout = std::min(timeout, CURSOR_BLINK_US - into_phase);
+        }
+        WAIT_REAL(std::max<int64_t>(timeout, 1000));
+        input = DRAIN_EVENTS();
+    }
+    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+}
+
+void BROWSER_BACKEND::DELAY(unsigned ms) {
+    const uint64_t us = uint64_t{ms} * 1000;
+    SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
+    // The pause is machine time too, already waited for in real time.
+    PACE_RESET(pace_, MACHINE.CLOCK_US + us, now_us());
+    MACHINE_CHARGE(us);
+}
+
+void BROWSER_BACKEND::NOTE_INPUT_TAKEN() {
+    if (MACHINE.KEY_HEAD != seen_key_head_) {
+        seen_key_head_ = MACHINE.KEY_HEAD;
+        ++input_epoch_;
+    }
+}
+
+// --- Pace: the window's rules, with the page's clock.
+
+void BROWSER_BACKEND::CLOCK_ADVANCED() {
+    if (ended_) return;
+    int64_t now = now_us();
+    NOTE_INPUT_TAKEN();
+    if (MACHINE.GRAPHICS_ON)
+        WATCH_MESSAGE_LINE_NOW(now, true);
+    else if (message_watch_.VALID)
+        FORGET_MESSAGE_LINE(message_watch_);
+    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
+    if (wait >= 1000)
+        SERVICE_UNTIL(now + wait);
+    else
+        YIELD_IF_DUE();
+}
+
+void BROWSER_BACKEND::KEEP_PACE() {
+    int64_t now = now_us();
+    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
+    if (wait >= 1000) SERVICE_UNTIL(now + wait);
+}
+
+void BROWSER_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
+    MESSAGE_ROW row;
+    const uint8_t* cells = &MACHINE.GRAPHICS_TEXT[(TEXT_ROWS - 1) * TEXT_COLUMNS * 2];
+    for (int i = 0; i < TEXT_COLUMNS; ++i) row[i] = cells[i * 2];
+    MESSAGE_LINE_CHANGE change =
+        WATCH_MESSAGE_LINE(message_watch_, row, now, input_epoch_, may_hold ? pace_.SPEED : 0);
+    if (!change.CHANGED) return;
+    if (change.HOLD_US > 0) {
+        // The picture keeps the message as it was until its time is up; the
+        // machine waits meanwhile.
+        holding_message_ = true;
+        SERVICE_UNTIL(now + change.HOLD_US);
+        holding_message_ = false;
+        PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+    }
+    std::memcpy(message_pixels_.data(), &MACHINE.FRAMEBUFFER[MESSAGE_LINE_TOP * SCREEN_WIDTH], MESSAGE_LINE_PIXELS);
+}
+
+void BROWSER_BACKEND::SHOW_PACE() {
+    std::string text;
+    if (pace_.SPEED == 0) text = "unthrottled";
+    else if (pace_.SPEED != 1) text = "speed " + std::to_string(pace_.SPEED);
+    page_pace(text.c_str());
+}
+
+// --- Frames
+
+OVERLAY_STATE BROWSER_BACKEND::OVERLAY(int64_t now) const {
+    OVERLAY_STATE o;
+    bool phase_on = ((now - blink_origin_us_) / CURSOR_BLINK_US) % 2 == 0;
+    if (!MACHINE.GRAPHICS_ON && phase_on && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
+        o.CURSOR_LIT = true;
+        o.CURSOR_X = MACHINE.CURSOR_X;
+        o.CURSOR_Y = MACHINE.CURSOR_Y;
+        o.CURSOR_START = MACHINE.CURSOR_START;
+        o.CURSOR_END = MACHINE.CURSOR_END;
+    }
+    if (MACHINE.MOUSE_INSTALLED && MACHINE.MOUSE_SHOW_COUNT == 0) {
+        o.POINTER = true;
+        o.POINTER_X = MACHINE.MOUSE_X;
+        o.POINTER_Y = MACHINE.MOUSE_Y;
+    }
+    o.HOLD = holding_message_;
+    return o;
+}
+
+bool BROWSER_BACKEND::NEEDS_PRESENT(int64_t now) const {
+    return force_present_ || MACHINE.FRAME_SERIAL != presented_serial_ || !(OVERLAY(now) == presented_overlay_);
+}
+
+void BROWSER_BACKEND::PRESENT_IF_DUE(int64_t now) {
+    if (now - last_present_us_ >= FRAME_US && NEEDS_PRESENT(now)) PRESENT(now);
+}
+
+void BROWSER_BACKEND::PRESENT(int64_t now) {
+    OVERLAY_STATE overlay = OVERLAY(now);
+    // While a message is held the rest of the screen goes on as drawn.
+    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_ || overlay.HOLD) {
+        RENDER_SCREEN(frame_);
+        rendered_serial_ = MACHINE.FRAME_SERIAL;
+        rendered_ = true;
+    }
+    shown_ = frame_;
+    if (overlay.HOLD && MACHINE.GRAPHICS_ON)
+        for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
+            shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
+    CURSOR_BAR bar = TEXT_CURSOR_BAR(MACHINE);
+    if (overlay.CURSOR_LIT && bar.SHOWN)
+        for (int y = bar.RECT.Y; y < bar.RECT.Y + bar.RECT.H; ++y)
+            for (int x = bar.RECT.X; x < bar.RECT.X + bar.RECT.W; ++x) shown_[y * SCREEN_WIDTH + x] = bar.RGB;
+    DRAW_POINTER(shown_, MACHINE);
+
+    rgba_.resize(shown_.size() * 4);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        uint32_t p = shown_[i];
+        rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
+        rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
+        rgba_[i * 4 + 3] = 255;
+    }
+    page_present(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+
+    presented_serial_ = MACHINE.FRAME_SERIAL;
+    presented_overlay_ = overlay;
+    force_present_ = false;
+    last_present_us_ = now;
+}
+
+void BROWSER_BACKEND::SHUTDOWN(int exit_code) {
+    if (ended_) return;
+    PRESENT(now_us());
+    ended_ = true;
+    page_tone(0);
+    page_ended(exit_code);
+}
+
+}  // namespace
+
+std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const WINDOW_OPTIONS& options, std::string&) {
+    auto backend = std::make_unique<BROWSER_BACKEND>();
+    backend->OPEN(options);
+    return backend;
+}

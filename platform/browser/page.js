@@ -1,0 +1,237 @@
+// The page's side of the browser backend, compiled into velmoria.js ahead of
+// the program: the canvas, the tone, the saved games kept in IndexedDB, and the
+// address's seed and pace passed on as the command line.
+(function () {
+  'use strict';
+  var WIDTH = 640, HEIGHT = 350;
+  var HOME = '/velmoria';  // the game's current directory, kept in IndexedDB
+  var DATA = '/data';      // the data files, shipped read-only beside it
+
+  // What a test or a curious player can read: the state of the saved games'
+  // storage and of the run.
+  var state = Module.velmoriaState = {
+    frames: 0, firstFrameMs: 0, ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
+  };
+
+  function el(id) { return document.getElementById(id); }
+  function say(text) { var line = el('status'); if (line) line.textContent = text; }
+
+  // --- The address: ?seed=7&speed=0 as on the command line.
+  var args = [];
+  var query = new URLSearchParams(location.search);
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('speed')) args.push('--speed', query.get('speed'));
+  Module.arguments = args;
+  Module.printErr = function (text) {
+    state.errors.push(text);
+    say(text);
+    console.warn(text);
+  };
+  Module.print = function (text) { console.log(text); };
+
+  // --- The screen: drawn 640x350 on a hidden canvas, enlarged by whole factors
+  // onto the visible one without smoothing, and that scaled by the browser to a
+  // 4:3 picture that fills the page, so that pixels stay sharp and rows even.
+  var small = document.createElement('canvas');
+  small.width = WIDTH;
+  small.height = HEIGHT;
+  var smallContext = small.getContext('2d');
+  var image = smallContext.createImageData(WIDTH, HEIGHT);
+
+  function screen() { return el('screen'); }
+
+  function fit() {
+    var canvas = screen(), box = el('box');
+    if (!canvas || !box) return;
+    var w = box.clientWidth, h = box.clientHeight;
+    if (w * 3 <= h * 4) h = Math.floor(w * 3 / 4); else w = Math.floor(h * 4 / 3);
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    var fx = Math.min(8, Math.max(1, Math.ceil(w * ratio / WIDTH)));
+    var fy = Math.min(8, Math.max(1, Math.ceil(h * ratio / HEIGHT)));
+    if (canvas.width !== WIDTH * fx || canvas.height !== HEIGHT * fy) {
+      canvas.width = WIDTH * fx;
+      canvas.height = HEIGHT * fy;
+    }
+    draw();
+  }
+
+  function draw() {
+    var canvas = screen();
+    if (!canvas) return;
+    var context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(small, 0, 0, canvas.width, canvas.height);
+  }
+
+  Module.velmoriaPresent = function (rgba) {
+    image.data.set(rgba);
+    smallContext.putImageData(image, 0, 0);
+    draw();
+    if (state.frames++ === 0) {
+      state.firstFrameMs = performance.now();
+      if (state.errors.length === 0) say('');
+    }
+  };
+
+  Module.velmoriaScreenRect = function () {
+    var canvas = screen();
+    return canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, width: WIDTH, height: HEIGHT };
+  };
+
+  Module.velmoriaToggleFullscreen = function () {
+    var box = el('box');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (box && box.requestFullscreen) box.requestFullscreen().catch(function () {});
+  };
+
+  Module.velmoriaPace = function (text) {
+    document.title = text ? 'Velmoria (' + text + ')' : 'Velmoria';
+    var pace = el('pace');
+    if (pace) pace.textContent = text;
+  };
+
+  Module.velmoriaEnded = function (code) {
+    state.ended = code;
+    flush();
+    say(code === 0 ? 'The game has ended. Reload the page to play again.'
+                   : 'The game stopped with exit code ' + code + '. Reload the page to play again.');
+  };
+
+  // --- The tone: a square wave, which browsers allow only after the player
+  // has pressed a key or clicked.
+  var audio = null, oscillator = null, gain = null, tone = 0;
+  function setTone(hz) {
+    tone = hz;
+    if (!audio) return;
+    if (hz > 0) {
+      oscillator.frequency.setValueAtTime(hz, audio.currentTime);
+      gain.gain.setValueAtTime(0.06, audio.currentTime);
+    } else {
+      gain.gain.setValueAtTime(0, audio.currentTime);
+    }
+  }
+  Module.velmoriaTone = setTone;
+  Module.velmoriaUnlockSound = function () {
+    if (audio) { if (audio.state === 'suspended') audio.resume(); return; }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio = new Context();
+      oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      gain = audio.createGain();
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(audio.destination);
+      oscillator.start();
+      setTone(tone);
+    } catch (e) {
+      audio = null;  // no sound on this machine: the game runs silent
+    }
+  };
+
+  // --- Saved games: the current directory lives in IndexedDB. A write, a
+  // rename or a delete in it marks it changed, and it is stored a moment later,
+  // when the program next waits (the program and the storage share one thread).
+  var syncing = false, again = false, timer = null;
+  function inHome(path) { return typeof path === 'string' && (path === HOME || path.indexOf(HOME + '/') === 0); }
+  function changed() {
+    state.dirty = true;
+    if (!timer) timer = setTimeout(function () { timer = null; flush(); }, 200);
+  }
+  function flush() {
+    if (state.storage !== 'ready' && state.storage !== 'saving') return;
+    if (syncing) { again = true; return; }
+    if (!state.dirty) return;
+    syncing = true;
+    state.dirty = false;
+    state.storage = 'saving';
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      state.storage = 'ready';
+      if (err) {
+        state.dirty = true;
+        Module.printErr('velmoria: saved games could not be stored in this browser (' + err + ')');
+      } else {
+        state.syncs++;
+      }
+      if (again) { again = false; flush(); }
+    });
+  }
+  function watchWrites() {
+    var write = FS.write, rename = FS.rename, unlink = FS.unlink, truncate = FS.truncate;
+    FS.write = function (stream) {
+      if (stream && inHome(stream.path)) changed();
+      return write.apply(this, arguments);
+    };
+    FS.rename = function (from, to) {
+      if (inHome(from) || inHome(to)) changed();
+      return rename.apply(this, arguments);
+    };
+    FS.unlink = function (path) {
+      if (inHome(path)) changed();
+      return unlink.apply(this, arguments);
+    };
+    FS.truncate = function (path) {
+      if (typeof path !== 'string' || inHome(path)) changed();
+      return truncate.apply(this, arguments);
+    };
+  }
+  document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
+  window.addEventListener('pagehide', flush);
+
+  // The data files are links into the read-only package: the storage keeps
+  // only what the game writes.
+  function keptLocally() {
+    var list = IDBFS.getLocalSet;
+    IDBFS.getLocalSet = function (mount, callback) {
+      list(mount, function (err, set) {
+        if (!err) {
+          Object.keys(set.entries).forEach(function (path) {
+            try { if (FS.isLink(FS.lstat(path).mode)) delete set.entries[path]; } catch (e) { /* gone meanwhile */ }
+          });
+        }
+        callback(err, set);
+      });
+    };
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    keptLocally();
+    FS.mkdir(HOME);
+    FS.mount(IDBFS, {}, HOME);
+    addRunDependency('velmoria-saves');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        // Private windows may refuse the storage: the game runs, its saves last
+        // until the page is left.
+        Module.printErr('velmoria: this browser keeps no saved games (' + err + ')');
+        state.storage = 'unavailable';
+      } else {
+        state.storage = 'ready';
+      }
+      removeRunDependency('velmoria-saves');
+    });
+  });
+  Module.onRuntimeInitialized = function () {
+    FS.readdir(DATA).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var link = HOME + '/' + name;
+      try { FS.unlink(link); } catch (e) { /* not there */ }
+      FS.chmod(DATA + '/' + name, 292);  // 0444
+      FS.symlink(DATA + '/' + name, link);
+    });
+    FS.chdir(HOME);
+    watchWrites();
+  };
+
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('DOMContentLoaded', fit);
+  if (document.readyState !== 'loading') setTimeout(fit, 0);
+  document.addEventListener('contextmenu', function (e) { if (e.target === screen()) e.preventDefault(); });
+  window.addEventListener('error', function (e) { say('velmoria: ' + (e.message || 'the program failed')); });
+})();

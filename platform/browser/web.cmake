@@ -1,0 +1,59 @@
+# The browser build: the same game compiled by Debian's Emscripten into a static
+# site (index.html, velmoria.js, velmoria.wasm, velmoria.data). Emscripten has
+# no SDL2, libpng or zlib here, so the build uses none of them; the fonts and
+# the data files come from a native build's tools (VELMORIA_NATIVE_BUILD).
+set(VELMORIA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "native build whose tools made the fonts and data files")
+set(NATIVE_GEN ${VELMORIA_NATIVE_BUILD}/generated)
+set(NATIVE_RUN ${VELMORIA_NATIVE_BUILD}/run)
+foreach(f ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
+  if(NOT EXISTS ${f})
+    message(FATAL_ERROR "${f} is missing: build the native targets run_data and velmoria_core in ${VELMORIA_NATIVE_BUILD} first")
+  endif()
+endforeach()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${SITE_DIR})
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
+  platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp
+  game/*.cpp ai/*.cpp interaction/*.cpp display/*.cpp console/*.cpp)
+# The window's pace and picture rules hold for the page too; they need no SDL.
+list(APPEND WEB_SOURCES platform/sdl/window_pace.cpp platform/sdl/window_view.cpp app/main.cpp
+  ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
+add_executable(velmoria ${WEB_SOURCES})
+target_include_directories(velmoria PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(velmoria PRIVATE VELMORIA_BROWSER VELMORIA_NO_PNG)
+target_compile_options(velmoria PRIVATE -O2)
+
+# The page's data: the files a native run finds beside the program.
+set(WEB_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(WEB_DATA_NAMES world90.wld world90.map zandrik.ico)
+file(GLOB HAND_DATA CONFIGURE_DEPENDS data/*)
+set(WEB_DATA_FILES)
+foreach(name ${WEB_DATA_NAMES})
+  list(APPEND WEB_DATA_FILES ${NATIVE_RUN}/${name})
+endforeach()
+list(APPEND WEB_DATA_FILES ${HAND_DATA})
+add_custom_command(OUTPUT ${WEB_DATA_DIR}/.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DATA_FILES} ${WEB_DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_DATA_DIR}/.stamp
+  DEPENDS ${WEB_DATA_FILES}
+  COMMENT "Collecting the page's data files")
+add_custom_target(web_data DEPENDS ${WEB_DATA_DIR}/.stamp)
+add_dependencies(velmoria web_data)
+
+set(PAGE_JS ${CMAKE_SOURCE_DIR}/platform/browser/page.js)
+target_link_options(velmoria PRIVATE
+  -O2
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sENVIRONMENT=web
+  -lidbfs.js
+  "SHELL:--pre-js ${PAGE_JS}"
+  "SHELL:--preload-file ${WEB_DATA_DIR}@/data"
+  "SHELL:--exclude-file ${WEB_DATA_DIR}/.stamp")
+set_target_properties(velmoria PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR}
+  LINK_DEPENDS "${PAGE_JS};${WEB_DATA_DIR}/.stamp")
+configure_file(${CMAKE_SOURCE_DIR}/platform/browser/index.html ${SITE_DIR}/index.html COPYONLY)
