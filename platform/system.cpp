@@ -50,12 +50,12 @@ volatile std::sig_atomic_t in_crash = 0;
     finish();
 }
 
+#ifndef __EMSCRIPTEN__
 void write_stderr(const char* text) {
     ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
     (void)ignored;
 }
 
-#ifndef __EMSCRIPTEN__
 void crash_handler(int signal_number) {
     int16_t code = signal_number == SIGFPE ? RUNTIME_DIVISION_BY_ZERO : RUNTIME_CRASH;
     if (in_crash) {

@@ -29,9 +29,11 @@ EM_ASYNC_JS(void, page_wait, (int ms), {
         Module.velmoriaWake = function() { clearTimeout(timer); Module.velmoriaWake = null; resolve(); };
     });
 });
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
-    Module.velmoriaPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, int graphics), {
+    Module.velmoriaPresent(HEAPU8.subarray(rgba, rgba + width * height * 4), graphics != 0);
 });
+// The program waits for input (1) or goes on (0): for the page's tests.
+EM_JS(void, page_waiting, (int waiting), { Module.velmoriaWaiting(waiting != 0); });
 EM_JS(void, page_tone, (int hz), { Module.velmoriaTone(hz); });
 EM_JS(void, page_pace, (const char* text), { Module.velmoriaPace(UTF8ToString(text)); });
 EM_JS(void, page_toggle_fullscreen, (), { Module.velmoriaToggleFullscreen(); });
@@ -291,9 +293,14 @@ void BROWSER_BACKEND::PUMP(bool wait) {
     int64_t now = now_us();
     if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, false);
     bool input = DRAIN_EVENTS();
+    bool announced = false;
     while (!input) {
         now = now_us();
         PRESENT_IF_DUE(now);
+        if (!announced && MACHINE.FRAME_SERIAL == presented_serial_) {
+            page_waiting(1);  // and what the program drew before it asked is on the page
+            announced = true;
+        }
         int64_t timeout = IDLE_WAIT_MAX_US;
         if (NEEDS_PRESENT(now)) {
             timeout = std::max<int64_t>(0, last_present_us_ + FRAME_US - now);
@@ -304,6 +311,7 @@ void BROWSER_BACKEND::PUMP(bool wait) {
         WAIT_REAL(std::max<int64_t>(timeout, 1000));
         input = DRAIN_EVENTS();
     }
+    if (announced) page_waiting(0);
     PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
 }
 
@@ -425,7 +433,7 @@ void BROWSER_BACKEND::PRESENT(int64_t now) {
         rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
         rgba_[i * 4 + 3] = 255;
     }
-    page_present(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    page_present(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, MACHINE.GRAPHICS_ON ? 1 : 0);
 
     presented_serial_ = MACHINE.FRAME_SERIAL;
     presented_overlay_ = overlay;
@@ -442,6 +450,13 @@ void BROWSER_BACKEND::SHUTDOWN(int exit_code) {
 }
 
 }  // namespace
+
+// The screen as text, as a headless snapshot gives it, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
+    static std::string text;
+    text = TEXT_SNAPSHOT();
+    return text.c_str();
+}
 
 std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const WINDOW_OPTIONS& options, std::string&) {
     auto backend = std::make_unique<BROWSER_BACKEND>();

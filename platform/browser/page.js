@@ -10,7 +10,7 @@
   // What a test or a curious player can read: the state of the saved games'
   // storage and of the run.
   var state = Module.velmoriaState = {
-    frames: 0, firstFrameMs: 0, ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
+    frames: 0, firstFrameMs: 0, titleMs: 0, graphics: false, waiting: false, waits: 0, ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
   };
 
   function el(id) { return document.getElementById(id); }
@@ -65,7 +65,9 @@
     context.drawImage(small, 0, 0, canvas.width, canvas.height);
   }
 
-  Module.velmoriaPresent = function (rgba) {
+  Module.velmoriaPresent = function (rgba, graphics) {
+    state.graphics = graphics;
+    if (graphics && !state.titleMs) state.titleMs = performance.now();
     image.data.set(rgba);
     smallContext.putImageData(image, 0, 0);
     draw();
@@ -74,6 +76,13 @@
       if (state.errors.length === 0) say('');
     }
   };
+
+  Module.velmoriaWaiting = function (waiting) {
+    state.waiting = waiting;
+    if (waiting) state.waits++;
+  };
+  // The screen as 25 lines of text (the message lines on the graphics screen).
+  Module.velmoriaText = function () { return UTF8ToString(Module._velmoria_screen_text()); };
 
   Module.velmoriaScreenRect = function () {
     var canvas = screen();
@@ -182,8 +191,10 @@
   document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
   window.addEventListener('pagehide', flush);
 
-  // The data files are links into the read-only package: the storage keeps
-  // only what the game writes.
+  // The data files are links into the page's package, which every load brings
+  // afresh: the storage keeps only what the game writes. They keep their write
+  // permission, since the game opens its files for reading and writing, as
+  // DOS's file mode 2 did, and a file marked read-only would be refused.
   function keptLocally() {
     var list = IDBFS.getLocalSet;
     IDBFS.getLocalSet = function (mount, callback) {
@@ -221,7 +232,6 @@
       if (name === '.' || name === '..') return;
       var link = HOME + '/' + name;
       try { FS.unlink(link); } catch (e) { /* not there */ }
-      FS.chmod(DATA + '/' + name, 292);  // 0444
       FS.symlink(DATA + '/' + name, link);
     });
     FS.chdir(HOME);
