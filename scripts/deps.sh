@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Runs apt-get directly as root, through sudo otherwise.
+# Runs apt-get directly as root, through sudo otherwise. With --web, also what
+# the browser build and its test need: Emscripten, Chromium, Node.js and npm.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,13 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+if [ "${1:-}" = "--web" ]; then
+  # Looked for as commands: a Node.js installed from elsewhere brings its own npm.
+  for pair in emcc:emscripten chromium:chromium node:nodejs npm:npm; do
+    command -v "${pair%%:*}" >/dev/null 2>&1 || missing+=("${pair#*:}")
+  done
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

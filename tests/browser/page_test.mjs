@@ -40,7 +40,7 @@ async function finish(code) {
   try { if (browser) await browser.close(); } catch { /* already gone */ }
   if (server) server.close();
   rmSync(profile, { recursive: true, force: true });
-  console.log(`browser test: ${passed} passed, ${failed} failed`);
+  console.log(`browser: ${passed} passed, ${failed} failed`);
   process.exit(code);
 }
 
