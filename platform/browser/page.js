@@ -238,10 +238,21 @@
     watchWrites();
   };
 
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
-  document.addEventListener('DOMContentLoaded', fit);
-  if (document.readyState !== 'loading') setTimeout(fit, 0);
+  // The picture follows the room it has: the page's size, the header's lines.
+  function watchRoom() {
+    fit();
+    if (window.ResizeObserver && el('box')) new ResizeObserver(fit).observe(el('box'));
+    else window.addEventListener('resize', fit);
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchRoom);
+  else watchRoom();
   document.addEventListener('contextmenu', function (e) { if (e.target === screen()) e.preventDefault(); });
-  window.addEventListener('error', function (e) { say('velmoria: ' + (e.message || 'the program failed')); });
+  // The program's end unwinds the page's stack with an ExitStatus: that is the
+  // end announced above, not a failure.
+  function failed(error, event) {
+    if (error instanceof ExitStatus) { event.preventDefault(); return; }
+    say('velmoria: ' + ((error && error.message) || error || 'the program failed'));
+  }
+  window.addEventListener('error', function (e) { failed(e.error || e.message, e); });
+  window.addEventListener('unhandledrejection', function (e) { failed(e.reason, e); });
 })();

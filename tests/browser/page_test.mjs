@@ -134,6 +134,8 @@ async function openPage(page, url) {
 
 async function fromTitleToMenu(page) {
   await page.waitForFunction(() => Module.velmoriaState.waiting, { timeout: STEP_MS, polling: 20 });
+  const drawn = await page.evaluate(() => performance.now());
+  console.log(`title screen complete, waiting for a key, ${drawn.toFixed(0)} ms after the page was opened`);
   await keys(page, [' ']);
   await waitForText(page, 'MAIN MENU');
 }
