@@ -1,18 +1,24 @@
 // The browser build played in Debian's headless Chromium: the title takes a
 // key, the menu starts a seeded simulation, the map screen's pixels are
 // checked on a screenshot, a game is saved, and after a reload of the page the
-// save is listed and loads. Usage: node page_test.mjs SITE_DIR [SHOT_DIR]
-// (SHOT_DIR keeps the screenshots). Exits 0 when every check passed.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+// save is listed and loads; last, an unthrottled simulation with the same seed
+// must end as the native program's does.
+// Usage: node page_test.mjs SITE_DIR NATIVE_PROGRAM [SHOT_DIR]
+// (NATIVE_PROGRAM beside its data files; SHOT_DIR keeps the screenshots).
+// Exits 0 when every check passed.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../../scripts/serve_site.mjs';
 
-const SITE = resolve(process.argv[2] || join(fileURLToPath(import.meta.url), '../../../build-web/site'));
-const SHOTS = process.argv[3] ? resolve(process.argv[3]) : null;
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = resolve(process.argv[2] || join(SOURCE, 'build-web/site'));
+const NATIVE = resolve(process.argv[3] || join(SOURCE, 'build/run/velmoria'));
+const SHOTS = process.argv[4] ? resolve(process.argv[4]) : null;
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const STEP_MS = 30_000;    // no single step takes longer
 const WHOLE_MS = 240_000;  // nor the whole test
@@ -123,6 +129,26 @@ async function checkMapScreen(page, name, when) {
   check(land.every(owner), `${when}: regions show their owners' colours (${land.map((c) => owner(c) || show(c)).join(', ')})`);
 }
 
+// Setup of a seeded simulation: world WORLD90, 3 players, default
+// characteristics, 20 regions to win, 10 armies to move, no human player, no
+// delay, no waits, no retreats, the mouse on, level 1.
+const SETUP_KEYS = ['Enter', '3', 'Enter', 'Enter', '2', '0', 'Enter', '0', 'Enter',
+                    'Enter', 'Enter', 'Enter', 'Enter', 'Enter'];
+
+// The same simulation played by the native program with no window: its
+// screen when it waits for the winner's space.
+function nativeOutcome() {
+  const script = ['wait', 'key Space', 'wait', 'type 1',
+                  ...SETUP_KEYS.map((k) => ['wait', k.length === 1 ? `type ${k}` : `key ${k}`]).flat(),
+                  'wait', 'key y'].join('\n') + '\n';
+  writeFileSync(join(profile, 'sim.script'), script);
+  const run = spawnSync(NATIVE, ['--headless', '--script', join(profile, 'sim.script'), '--seed', '7',
+                                 '--final-text', join(profile, 'final.txt')],
+                        { cwd: dirname(NATIVE), timeout: STEP_MS, encoding: 'utf8' });
+  if (run.status !== 3) throw new Error(`the native program ended with ${run.status} ${run.error || run.stderr}`);
+  return readFileSync(join(profile, 'final.txt'), 'utf8');
+}
+
 async function openPage(page, url) {
   const started = Date.now();
   await page.goto(url);
@@ -177,12 +203,17 @@ try {
   console.log(`main thread busy ${(busy * 100).toFixed(1)}% while the menu waits`);
   check(busy < 0.05, 'the page idles at the menu (under 5% of the main thread)');
 
-  // A seeded simulation: world WORLD90, 3 players, default characteristics,
-  // 20 regions to win, 10 armies to move, no human player, no delay, no waits,
-  // no retreats, the mouse on, level 1; the details confirmed.
+  // F11 goes round the paces, shown beside the fullscreen button.
+  const paces = [];
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('F11');
+    paces.push(await page.evaluate(() => document.getElementById('pace').textContent));
+  }
+  check(paces.join('|') === 'speed 4|unthrottled|', `F11 goes round the paces (${paces.join(', ')}, normal)`);
+
+  // The seeded simulation, at the pace of the period; the details confirmed.
   await keys(page, ['1']);
-  await keys(page, ['Enter', '3', 'Enter', 'Enter', '2', '0', 'Enter', '0', 'Enter',
-                    'Enter', 'Enter', 'Enter', 'Enter', 'Enter']);
+  await keys(page, SETUP_KEYS);
   await waitForText(page, 'Are all of these details correct');
   await page.keyboard.type('y');
   await page.waitForFunction(() => Module.velmoriaState.graphics, { timeout: STEP_MS, polling: 20 });
@@ -210,6 +241,7 @@ try {
 
   // A reload: the save is listed and loads.
   await openPage(page, `${url}?seed=7&speed=4`);
+  check(await page.evaluate(() => document.title) === 'Velmoria (speed 4)', 'the address sets the pace');
   await fromTitleToMenu(page);
   await keys(page, ['2']);
   await waitForText(page, 'WEBSAVE');
@@ -222,6 +254,19 @@ try {
   await waitForText(page, 'Game loaded OK');
   check(true, 'the saved game loads');
   await checkMapScreen(page, '4-loaded', 'loaded game');
+
+  // Unthrottled, the same seed plays the native program's game to its end.
+  const expected = nativeOutcome().split('\n');
+  await openPage(page, `${url}?seed=7&speed=0`);
+  await fromTitleToMenu(page);
+  await keys(page, ['1']);
+  await keys(page, SETUP_KEYS);
+  await waitForText(page, 'Are all of these details correct');
+  await page.keyboard.type('y');
+  await waitForText(page, 'conquered');
+  const rows = (await screenText(page)).split('\n');
+  check(rows[22] === expected[22] && rows[24] === expected[24],
+        `the unthrottled simulation ends as the native one: "${rows[24].trim()}" / "${rows[22].trim()}"`);
 } catch (error) {
   failed++;
   console.log(`FAILED: ${error.message}`);
