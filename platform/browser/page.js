@@ -10,7 +10,7 @@
   // What a test or a curious player can read: the state of the saved games'
   // storage and of the run.
   var state = Module.velmoriaState = {
-    frames: 0, firstFrameMs: 0, titleMs: 0, graphics: false, waiting: false, waits: 0, ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
+    frames: 0, firstFrameMs: 0, titleMs: 0, graphics: false, waiting: false, waits: 0, sound: 'locked', ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
   };
 
   function el(id) { return document.getElementById(id); }
@@ -136,8 +136,10 @@
       gain.connect(audio.destination);
       oscillator.start();
       setTone(tone);
+      state.sound = 'on';
     } catch (e) {
       audio = null;  // no sound on this machine: the game runs silent
+      state.sound = 'none';
     }
   };
 

@@ -149,19 +149,20 @@ function nativeOutcome() {
   return readFileSync(join(profile, 'final.txt'), 'utf8');
 }
 
+// Opens the page; returns when the title screen has been drawn whole and waits
+// for a key, with the times (from the page's opening) of its first frame and
+// of that moment.
 async function openPage(page, url) {
-  const started = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => Module.velmoriaState && Module.velmoriaState.titleMs > 0,
-                             { timeout: STEP_MS, polling: 10 });
-  const s = await state(page);
-  return { wallMs: Date.now() - started, titleMs: s.titleMs };
+                             { timeout: STEP_MS, polling: 5 });
+  await page.waitForFunction(() => Module.velmoriaState.waiting, { timeout: STEP_MS, polling: 5 });
+  const now = await page.evaluate(() => performance.now());
+  return { titleMs: (await state(page)).titleMs, completeMs: now };
 }
 
 async function fromTitleToMenu(page) {
   await page.waitForFunction(() => Module.velmoriaState.waiting, { timeout: STEP_MS, polling: 20 });
-  const drawn = await page.evaluate(() => performance.now());
-  console.log(`title screen complete, waiting for a key, ${drawn.toFixed(0)} ms after the page was opened`);
   await keys(page, [' ']);
   await waitForText(page, 'MAIN MENU');
 }
@@ -181,8 +182,8 @@ try {
 
   // The title, one key, the menu.
   const load = await openPage(page, `${url}?seed=7`);
-  console.log(`title screen ${load.titleMs.toFixed(0)} ms after the page was opened (${load.wallMs} ms as the test saw it)`);
-  await page.waitForFunction(() => Module.velmoriaState.waiting, { timeout: STEP_MS, polling: 20 });
+  console.log(`title screen: first frame ${load.titleMs.toFixed(0)} ms, drawn whole and waiting for a key ` +
+              `${load.completeMs.toFixed(0)} ms after the page was opened`);
   const title = await screenshot(page, '1-title');
   // The yellow rule under the name, somewhere about y 210.
   let rule = 0;
@@ -192,8 +193,10 @@ try {
     rule = Math.max(rule, yellow);
   }
   check(rule >= 40, `the title screen shows its yellow rule (${rule} of 44 samples on its best row)`);
+  check((await state(page)).sound === 'locked', 'no sound before the player has pressed a key');
   await fromTitleToMenu(page);
   check(true, 'a key at the title brings the main menu');
+  check((await state(page)).sound === 'on', 'the first key opens the sound output');
 
   // Waiting at the menu costs next to nothing.
   const before = await page.metrics();
