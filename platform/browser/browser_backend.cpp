@@ -451,8 +451,7 @@ void BROWSER_BACKEND::SHUTDOWN(int exit_code) {
 
 }  // namespace
 
-// The screen as text, as a headless snapshot gives it, for the page's tests.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
+EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
     static std::string text;
     text = TEXT_SNAPSHOT();
     return text.c_str();

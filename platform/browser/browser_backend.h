@@ -10,3 +10,7 @@
 #include "platform/sdl/sdl_backend.h"  // WINDOW_OPTIONS: the page takes the window's pace
 
 std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const WINDOW_OPTIONS& options, std::string& error);
+
+// The screen as text, as a headless snapshot gives it (the page's tests read
+// it as Module.velmoriaText()). Valid until the next call.
+extern "C" const char* velmoria_screen_text();

@@ -146,8 +146,25 @@
   // --- Saved games: the current directory lives in IndexedDB. A write, a
   // rename or a delete in it marks it changed, and it is stored a moment later,
   // when the program next waits (the program and the storage share one thread).
-  var syncing = false, again = false, timer = null;
+  // A store writes the directory as this page has it. Files that only the
+  // storage holds were saved by another tab of the game since this one was
+  // loaded: they stay, unless this page's game deleted or renamed them itself.
+  var syncing = false, again = false, timer = null, storing = false;
+  var removed = {};  // paths the game deleted or renamed away since the last store
   function inHome(path) { return typeof path === 'string' && (path === HOME || path.indexOf(HOME + '/') === 0); }
+  function keptRemotely() {
+    var list = IDBFS.getRemoteSet;
+    IDBFS.getRemoteSet = function (mount, callback) {
+      list(mount, function (err, set) {
+        if (!err && storing) {
+          Object.keys(set.entries).forEach(function (path) {
+            if (!removed[path] && !FS.analyzePath(path).exists) delete set.entries[path];
+          });
+        }
+        callback(err, set);
+      });
+    };
+  }
   function changed() {
     state.dirty = true;
     if (!timer) timer = setTimeout(function () { timer = null; flush(); }, 200);
@@ -159,11 +176,16 @@
     syncing = true;
     state.dirty = false;
     state.storage = 'saving';
+    var storedRemovals = removed;
+    removed = {};
+    storing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
+      storing = false;
       state.storage = 'ready';
       if (err) {
         state.dirty = true;
+        Object.keys(storedRemovals).forEach(function (path) { if (!(path in removed)) removed[path] = true; });
         Module.printErr('velmoria: saved games could not be stored in this browser (' + err + ')');
       } else {
         state.syncs++;
@@ -178,12 +200,21 @@
       return write.apply(this, arguments);
     };
     FS.rename = function (from, to) {
-      if (inHome(from) || inHome(to)) changed();
-      return rename.apply(this, arguments);
+      var result = rename.apply(this, arguments);
+      if (inHome(from) || inHome(to)) {
+        removed[from] = true;
+        delete removed[to];
+        changed();
+      }
+      return result;
     };
     FS.unlink = function (path) {
-      if (inHome(path)) changed();
-      return unlink.apply(this, arguments);
+      var result = unlink.apply(this, arguments);
+      if (inHome(path)) {
+        removed[path] = true;
+        changed();
+      }
+      return result;
     };
     FS.truncate = function (path) {
       if (typeof path !== 'string' || inHome(path)) changed();
@@ -214,6 +245,7 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     keptLocally();
+    keptRemotely();
     FS.mkdir(HOME);
     FS.mount(IDBFS, {}, HOME);
     addRunDependency('velmoria-saves');

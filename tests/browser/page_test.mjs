@@ -225,6 +225,18 @@ try {
   await page.mouse.move(r.left + r.width - 2, r.top + r.height - 2);
   await checkMapScreen(page, '2-simulation', 'simulation');
 
+  // Meanwhile another tab of the game stores a file of its own, which this
+  // page has never seen: this page's save must not take it away.
+  {
+    const other = await browser.newPage();
+    await other.goto(`${url}?seed=7`);
+    await other.waitForFunction(() => Module.velmoriaState && Module.velmoriaState.storage === 'ready',
+                                { timeout: STEP_MS, polling: 20 });
+    await other.evaluate(() => FS.writeFile('/velmoria/OTHERTAB.SAV', new Uint8Array(992)));
+    await other.waitForFunction(() => Module.velmoriaState.syncs > 0, { timeout: STEP_MS, polling: 20 });
+    await other.close();
+  }
+
   // Saved as WEBSAVE; the program then waits for a space.
   // With the mouse on, the game takes its commands from the icon bar: the
   // button is held on the save icon (the tenth, x 405..429, y 5..24) until
@@ -249,6 +261,7 @@ try {
   await keys(page, ['2']);
   await waitForText(page, 'WEBSAVE');
   check(true, 'after a reload the save is listed');
+  check((await screenText(page)).includes('OTHERTAB.SAV'), 'the other tab\'s file is kept beside it');
   await screenshot(page, '3-load-list');
   await page.keyboard.type('websave');
   await page.keyboard.press('Enter');
