@@ -5,12 +5,16 @@
   'use strict';
   var WIDTH = 640, HEIGHT = 350;
   var HOME = '/velmoria';  // the game's current directory, kept in IndexedDB
-  var DATA = '/data';      // the data files, shipped read-only beside it
+  var DATA = '/data';      // the data files, brought afresh by every load
 
   // What a test or a curious player can read: the state of the saved games'
   // storage and of the run.
   var state = Module.velmoriaState = {
-    frames: 0, firstFrameMs: 0, titleMs: 0, graphics: false, waiting: false, waits: 0, sound: 'locked', ended: null, storage: 'loading', syncs: 0, dirty: false, errors: []
+    frames: 0, firstFrameMs: 0, titleMs: 0,     // frames shown; times of the first and first graphics frame
+    graphics: false, waiting: false, waits: 0,  // the screen's mode; the program waits for a key (and how often it has)
+    sound: 'locked', ended: null,               // 'locked' until a key or click, then 'on' or 'none'; the exit code
+    storage: 'loading', syncs: 0, dirty: false, // 'ready', 'saving' or 'unavailable'; stores done; changes not yet stored
+    errors: []                                  // the program's messages on stderr
   };
 
   function el(id) { return document.getElementById(id); }
