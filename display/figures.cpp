@@ -61,7 +61,13 @@ static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = n
         GETIMAGE_PUT_BACK(x, y, x2, y2, save.DATA.data());
     else
         GETIMAGE(x, y, x2, y2, save.DATA.data());
-    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, S);
+    // A box of three digits can reach over a region's outline, and where seed points
+    // lie close two boxes meet with no room for an outline between them. A figure
+    // drawn over an outline would open it, and the next fill of either region would
+    // run out through the gap (over the sea and on into every region it reaches), and
+    // a probe with it. So a figure never covers the outline: its pixels there stay
+    // black, and every region stays closed whatever numbers the map shows.
+    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY_SPARING(x, y, S, OUTLINE_COLOUR);
 }
 
 void ADD_MAP_FIGURE(int16_t r) {

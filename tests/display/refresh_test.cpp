@@ -28,7 +28,7 @@ void REFERENCE_ADD_MAP_FIGURE(int16_t r) {
     save.VALUE = armies;
     SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
     GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
-    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, text);
+    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY_SPARING(x, y, text, OUTLINE_COLOUR);
 }
 
 void REFERENCE_COLOUR_MAP_REGIONS() {
