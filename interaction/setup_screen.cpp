@@ -73,9 +73,13 @@ void ASK_GAME_OPTIONS(bool defaults) {
 // after it see that world's number of regions.
 void ASK_WORLD() {
     std::string name;
+    const std::string prompt = "Enter name of world to play :";
     do {
         name = "WORLD90";
-        READ_STRING(name, PROMPT_X, 4, 8, "Enter name of world to play :");
+        // The field shows its default without clearing: after a rejected name of
+        // eight characters its last one would still stand behind the default.
+        WRITE_XY(static_cast<int16_t>(PROMPT_X + prompt.size() + 1), 4, std::string(8, ' '));
+        READ_STRING(name, PROMPT_X, 4, 8, prompt);
         WORLD_FILE_NAME = name + ".wld";
     } while (!(FILE_EXISTS(WORLD_FILE_NAME) && LOAD_WORLD_DETAILS(WORLD_FILE_NAME)));
 }

@@ -46,6 +46,22 @@ protected:
 // A form row: the prompt at column 10 between the frame's sides.
 std::string FORM_ROW(const std::string& text) { return ROW().AT(1, "║").AT(10, text).AT(80, "║").str(); }
 
+// A rejected name of eight characters leaves nothing of itself in the field.
+TEST_F(SetupForm, ARejectedLongWorldNameIsClearedBeforeTheDefaultShowsAgain) {
+    TYPE(feeder, "NOWORLDX");
+    ENTERS(10);
+    TYPE(feeder, "y");
+    SETUP_SCREEN();
+    EXPECT_EQ(WORLD_FILE_NAME.str(), "WORLD90.wld");
+    // The field as it stands when the name is asked again.
+    std::size_t typed = 0;
+    while (typed < feeder.SEEN.size() && ROW_TEXT(feeder.SEEN[typed], 4).find("NOWORLD") == std::string::npos) ++typed;
+    while (typed < feeder.SEEN.size() && ROW_TEXT(feeder.SEEN[typed], 4).find("NOWORLD") != std::string::npos) ++typed;
+    ASSERT_LT(typed, feeder.SEEN.size());
+    const std::string row = ROW_TEXT(feeder.SEEN[typed], 4);
+    EXPECT_NE(row.find("play : WORLD90  "), std::string::npos) << row;
+}
+
 TEST_F(SetupForm, EnterEverywhereGivesTheDefaults) {
     ENTERS(10);
     TYPE(feeder, "y");
