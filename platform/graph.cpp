@@ -128,9 +128,7 @@ COLUMN_SPAN columns_on_screen(int left, int width) {
 
 // A default-font glyph pixel by pixel, at any size and direction and clipped
 // to the screen: character `i` of a text of `length` at (x, y).
-// `spared` is a colour whose pixels the glyph leaves alone, or NO_SPARED_COLOUR.
-constexpr int NO_SPARED_COLOUR = -1;
-void draw_glyph_pixelwise(const uint8_t* glyph, int x, int y, int i, int length, int scale, int spared) {
+void draw_glyph_pixelwise(const uint8_t* glyph, int x, int y, int i, int length, int scale) {
     for (int gy = 0; gy < 8; ++gy) {
         for (int gx = 0; gx < 8; ++gx) {
             if (!(glyph[gy] & (0x80 >> gx))) continue;  // only the glyph's own pixels
@@ -139,8 +137,7 @@ void draw_glyph_pixelwise(const uint8_t* glyph, int x, int y, int i, int length,
             int py = state.direction == HORIZDIR ? y + gy * scale : y + ((length - i) * 8 - 1 - gx) * scale;
             for (int by = 0; by < scale; ++by)
                 for (int bx = 0; bx < scale; ++bx)
-                    if (on_screen(px + bx, py + by) && pixel(px + bx, py + by) != spared)
-                        pixel(px + bx, py + by) = state.colour;
+                    if (on_screen(px + bx, py + by)) pixel(px + bx, py + by) = state.colour;
         }
     }
 }
@@ -570,17 +567,7 @@ uint16_t TEXTHEIGHT(std::string_view) {
     return static_cast<uint16_t>(8 * text_scale());
 }
 
-namespace {
-
-// One byte of 0xFF for each of the eight pixels that holds `colour`, 0 elsewhere.
-uint64_t pixels_of_colour(uint64_t group, uint8_t colour) {
-    const uint64_t v = group ^ (colour * EACH_PIXEL);
-    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t zero_bytes = ~(((v & LOW7) + LOW7) | v | LOW7);  // 0x80 where a byte is 0
-    return (zero_bytes >> 7) * 0xFF;
-}
-
-void outtext(int16_t x, int16_t y, std::string_view text, int spared) {
+void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     if (!graphics_on()) return;
     if (const STROKE_FONT* f = stroke_font()) {
         uint64_t painted = STROKE_OUTTEXT(*f, state.char_size, state.direction, x, y, text, state.colour);
@@ -600,27 +587,17 @@ void outtext(int16_t x, int16_t y, std::string_view text, int spared) {
         if (by_rows && left >= 0 && left + 8 <= SCREEN_WIDTH) {
             uint8_t* p = &pixel(left, y);
             for (int gy = 0; gy < 8; ++gy, p += SCREEN_WIDTH) {
-                const uint64_t under = LOAD_PIXELS(p);
-                uint64_t mask = ROW_MASKS[glyph[gy]];  // only the glyph's own pixels
-                if (spared != NO_SPARED_COLOUR) mask &= ~pixels_of_colour(under, static_cast<uint8_t>(spared));
-                STORE_PIXELS(p, (under & ~mask) | (colour & mask));
+                const uint64_t mask = ROW_MASKS[glyph[gy]];  // only the glyph's own pixels
+                STORE_PIXELS(p, (LOAD_PIXELS(p) & ~mask) | (colour & mask));
             }
         } else {
-            draw_glyph_pixelwise(glyph, x, y, i, length, scale, spared);
+            draw_glyph_pixelwise(glyph, x, y, i, length, scale);
         }
         cell_pixels += static_cast<uint64_t>(64 * scale * scale);
     }
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_PIXEL, cell_pixels);
     MACHINE_CHANGED();
-}
-
-}  // namespace
-
-void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) { outtext(x, y, text, NO_SPARED_COLOUR); }
-
-void OUTTEXTXY_SPARING(int16_t x, int16_t y, std::string_view text, uint16_t spared) {
-    outtext(x, y, text, spared & 0x0F);
 }
 
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver) {

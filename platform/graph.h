@@ -101,9 +101,6 @@ void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
 uint16_t TEXTWIDTH(std::string_view text);
 uint16_t TEXTHEIGHT(std::string_view text);
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
-// OUTTEXTXY that leaves every pixel of colour `spared` as it is (default font; a
-// stroked font draws as OUTTEXTXY does).
-void OUTTEXTXY_SPARING(int16_t x, int16_t y, std::string_view text, uint16_t spared);
 
 // The driver's or font's number, or a negative GRAPHRESULT code for an unknown one.
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver);

@@ -73,9 +73,7 @@ void REFERENCE_PUTIMAGE(FRAME& fb, int x0, int y0, const std::vector<uint8_t>& i
         }
 }
 
-// `spared`: a colour the glyphs leave alone, or -1.
-void REFERENCE_OUTTEXTXY(FRAME& fb, int x, int y, const std::string& text, uint8_t colour, int scale, bool vertical,
-                         int spared = -1) {
+void REFERENCE_OUTTEXTXY(FRAME& fb, int x, int y, const std::string& text, uint8_t colour, int scale, bool vertical) {
     const int length = static_cast<int>(text.size());
     for (int i = 0; i < length; ++i)
         for (int gy = 0; gy < 8; ++gy)
@@ -85,8 +83,7 @@ void REFERENCE_OUTTEXTXY(FRAME& fb, int x, int y, const std::string& text, uint8
                 const int py = vertical ? y + ((length - i) * 8 - 1 - gx) * scale : y + gy * scale;
                 for (int by = 0; by < scale; ++by)
                     for (int bx = 0; bx < scale; ++bx)
-                        if (on_screen(px + bx, py + by) && fb[(py + by) * SCREEN_WIDTH + px + bx] != spared)
-                            fb[(py + by) * SCREEN_WIDTH + px + bx] = colour;
+                        if (on_screen(px + bx, py + by)) fb[(py + by) * SCREEN_WIDTH + px + bx] = colour;
             }
 }
 
@@ -223,18 +220,6 @@ TEST_F(BY_ROWS, DefaultFontTextPaintsThePixelRulesGlyphsAnywhere) {
                         ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected)
                             << text << " at " << x << "," << y << " size " << scale << (vertical ? " up" : "");
                         ASSERT_EQ(CLOCK_NS() - start,
-                                  COST(WORK::GRAPH_TEXT_CALL) +
-                                      COST(WORK::GRAPH_TEXT_PIXEL, 64ull * scale * scale * text.size()));
-                        // Text that spares a colour leaves its pixels as they were, and costs the same.
-                        const uint8_t spared = static_cast<uint8_t>(random() % 16);
-                        expected = MACHINE.FRAMEBUFFER;
-                        SETCOLOR(static_cast<uint16_t>(colour ^ 5));
-                        REFERENCE_OUTTEXTXY(expected, x, y, text, colour ^ 5, scale, vertical, spared);
-                        const uint64_t again = CLOCK_NS();
-                        OUTTEXTXY_SPARING(static_cast<int16_t>(x), static_cast<int16_t>(y), text, spared);
-                        ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected)
-                            << text << " sparing " << int{spared} << " at " << x << "," << y << " size " << scale;
-                        ASSERT_EQ(CLOCK_NS() - again,
                                   COST(WORK::GRAPH_TEXT_CALL) +
                                       COST(WORK::GRAPH_TEXT_PIXEL, 64ull * scale * scale * text.size()));
                     }
