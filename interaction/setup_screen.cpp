@@ -117,7 +117,8 @@ void DISPLAY_OPTIONS_SCREEN() {
         SCREEN_FRAME("VELMORIA : OPTIONS SCREEN");
         LINE_IN_FRAME(22);
         // The world and the number of players are fixed for the game.
-        WRITE_XY(PROMPT_X, 4, "World name = " + WORLD_NAME.str());
+        // A world's name may run to 255 characters: it is cut at the frame's side.
+        WRITE_XY(PROMPT_X, 4, ("World name = " + WORLD_NAME.str()).substr(0, 80 - PROMPT_X));
         WRITE_XY(PROMPT_X, 5, "Number of players = " + INT_STR(GAME.NUM_PLAYERS));
         ASK_GAME_OPTIONS(false);
     } while (!GET_YES_OR_NO("Are all of these details correct"));

@@ -316,6 +316,20 @@ TEST_F(OptionsForm, ShowsTheGameAndEditsItsCurrentSettings) {
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[feeder.SEEN.size() - 2], 14), FORM_ROW("Enter level of difficulty (1-4) : 5"));
 }
 
+// A world name as long as the format allows is cut at the frame's side, and the
+// rows below it stay as they are.
+TEST_F(OptionsForm, ALongWorldNameIsCutAtTheFrame) {
+    WORLD_NAME = std::string(200, 'w') + std::string(55, 'z');
+    GAME.NUM_PLAYERS = 10;
+    ENTERS(8);
+    TYPE(feeder, "y");
+    DISPLAY_OPTIONS_SCREEN();
+    const TEXT_MEMORY_COPY& form = CONFIRMED();
+    EXPECT_EQ(ROW_TEXT(form, 4), FORM_ROW("World name = " + std::string(57, 'w')));
+    EXPECT_EQ(ROW_TEXT(form, 5), FORM_ROW("Number of players = 10"));
+    EXPECT_EQ(ROW_TEXT(form, 6), FORM_ROW(""));
+}
+
 TEST_F(OptionsForm, AnsweringNoShowsTheValuesJustEntered) {
     GAME.NUM_PLAYERS = 10;
     GAME.END_CONDITION = 42;
