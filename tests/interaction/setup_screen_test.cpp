@@ -350,6 +350,10 @@ TEST_F(OptionsForm, ShowsTheGameAndEditsItsCurrentSettings) {
 TEST_F(OptionsForm, ALongWorldNameIsCutAtTheFrame) {
     WORLD_NAME = std::string(200, 'w') + std::string(55, 'z');
     GAME.NUM_PLAYERS = 10;
+    GAME.END_CONDITION = 42;
+    GAME.NUM_MOVE_ARMIES = 10;
+    GAME.HUMAN_PLAYER = 1;
+    GAME.LEVEL = 1;
     ENTERS(8);
     TYPE(feeder, "y");
     DISPLAY_OPTIONS_SCREEN();
