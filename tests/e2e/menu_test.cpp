@@ -2,6 +2,7 @@
 // its data files.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.h"
 
@@ -50,4 +51,15 @@ TEST_F(EndToEnd, WithoutAWorldFileTheSetupFormSaysSoAndEscLeavesIt) {
     EXPECT_NE(form.find("VELMORIA : SETUP"), std::string::npos) << form;
     EXPECT_NE(form.find("No world file WORLD90.wld : type a name, or Esc for the menu"), std::string::npos) << form;
     EXPECT_MENU(FINAL_TEXT());
+}
+
+// A rejected world name of eight characters leaves nothing of itself behind the
+// default shown when the name is asked again.
+TEST_F(EndToEnd, ARejectedLongWorldNameIsClearedFromTheField) {
+    const int status = PLAY("wait\ntype 1\nwait\ntype NOWORLDX\nwait\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    const std::vector<std::string> lines = LINES(FINAL_TEXT());
+    ASSERT_GE(lines.size(), 4u) << FINAL_TEXT();
+    EXPECT_NE(lines[3].find("Enter name of world to play : WORLD90  "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find('X'), std::string::npos) << lines[3];
 }
