@@ -108,7 +108,7 @@ const show = (c) => `rgb(${c.join(', ')})`;
 // it is all there (or the step's time is up, and the checks then fail).
 const MARKER = [[50, 3], [65, 3], [50, 26], [65, 26]];   // the sides of the rectangle (43, 3)-(72, 26)
 const SEA = [[20, 250], [250, 270]];                      // the Pacific, the South Atlantic
-const LAND = [[160, 200], [300, 135], [480, 80], [600, 250]];  // Brazil, the Sahara, Siberia, Australia
+const LAND = [[160, 200], [300, 135], [470, 95], [572, 250]];  // Brazil, the Sahara, Siberia, Western Australia
 const owner = (c) => Object.keys(PLAYER_COLOURS).find((name) => near(c, PLAYER_COLOURS[name]));
 
 async function checkMapScreen(page, name, when) {
