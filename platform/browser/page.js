@@ -32,6 +32,7 @@
     console.warn(text);
   };
   Module.print = function (text) { console.log(text); };
+  Module.onAbort = function (what) { say('velmoria: the program stopped (' + what + '). Reload the page to start again.'); };
 
   // --- The screen: drawn 640x350 on a hidden canvas, enlarged by whole factors
   // onto the visible one without smoothing, and that scaled by the browser to a
