@@ -2,6 +2,7 @@
 // fields that end with a confirming question; N asks every field again.
 #include "interaction/setup_screen.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,17 @@ void ASK_GAME_OPTIONS(bool defaults) {
     GAME.SIMULATION_MODE = GAME.HUMAN_PLAYER == 0 ? 1 : 0;
 }
 
+// A world name follows the rule of saved-game names, so that the world a save
+// records can be found again by its load: a plain name of letters and digits
+// (kept as typed). A world needs two regions at least, one for each of the
+// fewest players.
+bool WORLD_ACCEPTED(const std::string& name) {
+    std::string checked = name;
+    if (!FILENAME_OK(checked) || checked.size() != name.size()) return false;
+    WORLD_FILE_NAME = name + ".wld";
+    return FILE_EXISTS(WORLD_FILE_NAME) && LOAD_WORLD_DETAILS(WORLD_FILE_NAME) && MAX_REG >= 2;
+}
+
 // The world is loaded as soon as its name is accepted, so that the fields
 // after it see that world's number of regions.
 void ASK_WORLD() {
@@ -76,8 +88,7 @@ void ASK_WORLD() {
     do {
         name = "WORLD90";
         READ_STRING(name, PROMPT_X, 4, 8, "Enter name of world to play :");
-        WORLD_FILE_NAME = name + ".wld";
-    } while (!(FILE_EXISTS(WORLD_FILE_NAME) && LOAD_WORLD_DETAILS(WORLD_FILE_NAME)));
+    } while (!WORLD_ACCEPTED(name));
 }
 
 }  // namespace
@@ -92,7 +103,11 @@ void SETUP_SCREEN() {
         TEXTCOLOR(15);
 
         ASK_WORLD();
-        ASK_NUMBER(GAME.NUM_PLAYERS, int16_t{10}, 5, 2, "Enter number of players (2-10) :", 2, 10);
+        // Every player is dealt a region at the start, so a small world takes
+        // as many players as it has regions.
+        const int16_t most_players = std::min<int16_t>(ABS_MAX_PLAYER, MAX_REG);
+        ASK_NUMBER(GAME.NUM_PLAYERS, most_players, 5, 2,
+                   "Enter number of players (2-" + INT_STR(most_players) + ") :", 2, most_players);
         STANDARD_ATTRIBS = true;
         GET_YES_OR_NO_OPTION(STANDARD_ATTRIBS, PROMPT_X, 6, "Use default player characteristics");
         ASK_GAME_OPTIONS(true);

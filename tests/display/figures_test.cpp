@@ -140,7 +140,7 @@ class ColouringTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+        USE_BUILT_MAP();
         DEAL(10);
     }
 };

@@ -15,7 +15,11 @@ namespace {
 void EXPECT_SOUND_PICTURE(const std::string& map_file) {
     MACHINE_RESET();
     SCREEN_0();
-    MAP_FILE_NAME = map_file;
+    // The game reads a picture from the current directory only.
+    const std::filesystem::path copy = std::filesystem::path(map_file).filename();
+    if (std::filesystem::absolute(copy) != std::filesystem::absolute(map_file))
+        std::filesystem::copy_file(map_file, copy, std::filesystem::copy_options::overwrite_existing);
+    MAP_FILE_NAME = copy.string();
     EGA_MAP();
     EXPECT_EQ(ERROR, 0);
     EXPECT_EQ(TEXT_SNAPSHOT().find("Error"), std::string::npos) << "the file decodes without a message";
