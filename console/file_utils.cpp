@@ -1,11 +1,11 @@
 // File name check, directory listing, file test, and the two text helpers.
 #include "console/file_utils.h"
 
+#include <sys/stat.h>
+
 #include "console/scrnout.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
-
-#include <sys/stat.h>
 
 namespace {
 

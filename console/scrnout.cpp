@@ -97,7 +97,6 @@ bool FILE_EXISTS(const std::string& FILENAME) {
     if (FILENAME.empty()) return false;
     DOS_FILE f;
     ASSIGN(f, FILENAME);
-    // Present means readable: a write-protected file is there as much as any.
     const uint8_t mode = FILEMODE;
     FILEMODE = 0;
     RESET(f, 128);

@@ -265,8 +265,7 @@ bool SAVE_GAME(const std::string& filename) {
     RENAME(temp, filename);
     if (IORESULT() == 0) return true;
 
-    // Each removal on its own: an error pending from the write would skip the rest.
-    IORESULT();
+    // Each removal on its own: a failed first one would leave an error that skips the second.
     ERASE(temp);
     IORESULT();
     if (created) ERASE(old_file);

@@ -33,21 +33,21 @@ protected:
         return RUN_WITH(PATH("script.txt"));
     }
 
-    // Five regions in a chain on one continent.
-    static void WRITE_WORLD_OF_FIVE(const std::filesystem::path& file) {
+    // `regions` regions in a chain on one continent.
+    static void WRITE_CHAIN_WORLD(const std::filesystem::path& file, int regions) {
         MAP_DEFINITION_RECORD w;
-        w.M_WORLD_NAME = "Five";
+        w.M_WORLD_NAME = "Chain";
         w.M_MAP_FILE_NAME = "world90.map";
-        w.M_MAX_REG = 5;
+        w.M_MAX_REG = static_cast<int16_t>(regions);
         w.M_MAX_CONT = 1;
-        w.M_CONT_SIZES[1] = 5;
+        w.M_CONT_SIZES[1] = static_cast<uint8_t>(regions);
         w.M_CONT_VALUE[1] = 2;
-        for (int r = 1; r <= 5; ++r) {
+        for (int r = 1; r <= regions; ++r) {
             w.M_REG_CONTS[r] = 1;
             w.M_REG_NAMES[r] = "Land " + std::to_string(r);
-            w.M_POS[r] = {0, static_cast<uint16_t>(100 * r), 100, 0, 0};
+            w.M_POS[r] = {0, static_cast<uint16_t>(10 * r), 100, 0, 0};
             for (int other : {r - 1, r + 1})
-                if (other >= 1 && other <= 5) w.M_LINKS[r][++w.M_NUM_LINKS[r]] = static_cast<uint8_t>(other);
+                if (other >= 1 && other <= regions) w.M_LINKS[r][++w.M_NUM_LINKS[r]] = static_cast<uint8_t>(other);
         }
         std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
         ENCODE_WORLD_RECORD(w, bytes);
@@ -60,7 +60,7 @@ bool SHOWS(const std::string& screen, const std::string& text) { return screen.f
 }  // namespace
 
 TEST_F(FilesEndToEnd, ASmallWorldTakesNoMorePlayersThanItHasRegions) {
-    WRITE_WORLD_OF_FIVE(run / "five.wld");
+    WRITE_CHAIN_WORLD(run / "five.wld", 5);
     const int status = PLAY_HERE("wait\ntype 1\nwait\ntype five\nkey Enter\nwait\nsnap-text " + PATH("asked.txt") +
                                  "\ntype 6\nkey Enter\nwait\nsnap-text " + PATH("six.txt") + "\nkey Enter\nwait\nsnap-text " +
                                  PATH("five.txt") + "\n");
@@ -71,8 +71,15 @@ TEST_F(FilesEndToEnd, ASmallWorldTakesNoMorePlayersThanItHasRegions) {
     EXPECT_TRUE(SHOWS(READ(PATH("five.txt")), "Use default player characteristics")) << READ(PATH("five.txt"));
 }
 
+TEST_F(FilesEndToEnd, AWorldOfOneRegionIsAskedAgain) {
+    WRITE_CHAIN_WORLD(run / "one.wld", 1);
+    const int status = PLAY_HERE("wait\ntype 1\nwait\ntype one\nkey Enter\nwait\nsnap-text " + PATH("after.txt") + "\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    EXPECT_FALSE(SHOWS(READ(PATH("after.txt")), "Enter number of players")) << READ(PATH("after.txt"));
+}
+
 TEST_F(FilesEndToEnd, AWorldNameWithAPathIsAskedAgain) {
-    WRITE_WORLD_OF_FIVE(dir / "w.wld");  // there to be found, were the path taken
+    WRITE_CHAIN_WORLD(dir / "w.wld", 5);  // there to be found, were the path taken
     const int status = PLAY_HERE("wait\ntype 1\nwait\ntype ../w\nkey Enter\nwait\nsnap-text " + PATH("after.txt") + "\n");
     EXPECT_EQ(status, 3) << OUTPUT();
     const std::string screen = READ(PATH("after.txt"));
