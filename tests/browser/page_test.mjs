@@ -24,7 +24,7 @@ const STEP_MS = 30_000;    // no single step takes longer
 const WHOLE_MS = 240_000;  // nor the whole test
 
 // EGA colours as the palette shows them.
-const YELLOW = [0xff, 0xff, 0x55], BLUE = [0x00, 0x00, 0xaa];
+const YELLOW = [0xff, 0xff, 0x55], BLUE = [0x00, 0x00, 0xaa], WHITE = [0xff, 0xff, 0xff];
 const PLAYER_COLOURS = { 'light cyan': [0x55, 0xff, 0xff], green: [0x00, 0xaa, 0x00], 'light red': [0xff, 0x55, 0x55] };
 
 let passed = 0, failed = 0;
@@ -102,10 +102,11 @@ async function screenshot(page, name) {
 const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 24);
 const show = (c) => `rgb(${c.join(', ')})`;
 
-// The map screen as a simulation shows it: the icon bar's marker around the
-// first icon, the sea, and regions in the players' colours. The map is built
+// The map screen as a simulation shows it: the icon bar's white frame, its
+// marker around the first icon, the sea, and regions in the players' colours. The map is built
 // and coloured at the pace of the period, so its screenshots are taken until
 // it is all there (or the step's time is up, and the checks then fail).
+const FRAME = [[100, 0], [320, 0], [620, 0], [100, 28], [320, 28], [620, 28], [0, 14], [639, 14]];  // (0, 0)-(639, 28)
 const MARKER = [[50, 3], [65, 3], [50, 26], [65, 26]];   // the sides of the rectangle (43, 3)-(72, 26)
 const SEA = [[20, 250], [250, 270]];                      // the Pacific, the South Atlantic
 const LAND = [[160, 200], [300, 135], [470, 95], [572, 250]];  // Brazil, the Sahara, Siberia, Western Australia
@@ -116,11 +117,13 @@ async function checkMapScreen(page, name, when) {
   let at;
   for (;;) {
     at = await screenshot(page, name);
-    const ready = MARKER.every(([x, y]) => near(at(x, y), YELLOW)) && SEA.every(([x, y]) => near(at(x, y), BLUE)) &&
+    const ready = FRAME.every(([x, y]) => near(at(x, y), WHITE)) && MARKER.every(([x, y]) => near(at(x, y), YELLOW)) && SEA.every(([x, y]) => near(at(x, y), BLUE)) &&
                   LAND.every(([x, y]) => owner(at(x, y)));
     if (ready || Date.now() > until) break;
     await sleep(250);
   }
+  const frame = FRAME.map(([x, y]) => at(x, y));
+  check(frame.every((c) => near(c, WHITE)), `${when}: the icon bar's frame is white (${frame.map(show).join(' ')})`);
   const marker = MARKER.map(([x, y]) => at(x, y));
   check(marker.every((c) => near(c, YELLOW)), `${when}: the icon bar's marker is yellow (${marker.map(show).join(' ')})`);
   const sea = SEA.map(([x, y]) => at(x, y));
