@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "display/map_view.h"
 #include "tests/support/computer_game.h"
 
 namespace {

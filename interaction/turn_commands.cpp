@@ -16,12 +16,15 @@
 #include "game/cards.h"
 #include "game/combat.h"
 #include "game/game_file.h"
-#include "game/program.h"
+#include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "interaction/load_dialogue.h"
 #include "interaction/region_entry.h"
 #include "interaction/setup_screen.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
+
+char KEY2 = 0;
 
 namespace {
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/scrnout.h"
-#include "game/program.h"
+#include "game/turn_cycle.h"
+#include "interaction/turn_commands.h"
+#include "program/program.h"
 #include "game/world_data.h"
 #include "platform/crt.h"
 #include "platform/dos.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/pointer.h"
-#include "game/program.h"
+#include "game/turn_cycle.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
 #include "test_support.h"

@@ -1,5 +1,6 @@
 // The load dialogue, from the main menu and during play.
 #include "game/game_file.h"
+#include "interaction/load_dialogue.h"
 #include "interaction/turn_commands.h"
 #include "keyboard_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "display/map_screen.h"
+#include "display/map_view.h"
 #include "game/trace.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"

@@ -8,7 +8,6 @@
 
 #include "ai/deployment.h"
 #include "display/pointer.h"
-#include "game/program.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/view.h"
@@ -77,11 +76,12 @@ inline void AFTER_TURN(int16_t player) {
 }
 }  // namespace computer_game_detail
 
-// Plays a game from the deal to its end with `view` installed, and leaves the
-// program's own view in place afterwards.
+// Plays a game from the deal to its end with `view` installed, and puts the
+// view that was installed before back afterwards.
 inline GAME_OUTCOME PLAY_COMPUTER_GAME(const COMPUTER_GAME& game, const GAME_VIEW& view) {
     MACHINE_RESET();
     SET_BACKEND(&NOBODY);
+    const GAME_VIEW saved_view = VIEW;
     SET_VIEW(view);
     SETUP_COMPUTER_GAME(game);
 
@@ -93,7 +93,7 @@ inline GAME_OUTCOME PLAY_COMPUTER_GAME(const COMPUTER_GAME& game, const GAME_VIE
     GAME_INIT();
     MAIN_GAME_LOOP();
     SET_TURN_WATCHER(nullptr);
-    SET_VIEW(MAP_SCREEN_VIEW);
+    SET_VIEW(saved_view);
 
     // A game won before the end of a round counts that round.
     outcome.ROUNDS = static_cast<int16_t>(CURR_PLAYER == GAME.NUM_PLAYERS ? GAME.TURN - 1 : GAME.TURN);

@@ -190,12 +190,14 @@ class RULES_TEST : public ::testing::Test {
 protected:
     void SetUp() override {
         CLEAR_GAME_STATE();
+        SAVED_VIEW = VIEW;
         SET_VIEW(NO_VIEW);
         SET_RANDOM_HOOK({});
     }
     void TearDown() override {
-        SET_VIEW(MAP_SCREEN_VIEW);
+        SET_VIEW(SAVED_VIEW);
         SET_RANDOM_HOOK({});
         INSTALL_BUILT_IN_WORLD();
     }
+    GAME_VIEW SAVED_VIEW = NO_VIEW;
 };

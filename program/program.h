@@ -1,15 +1,11 @@
 #pragma once
 // The program body: unit start-up in the game's order, the exit handler and the
-// main menu. Also the main program's globals, which other units read.
+// main menu, with the main program's own globals.
 #include <cstdint>
 #include <string>
 
 #include "platform/pstring.h"
 
-extern char KEY;             // the human player's last command key of the turn
-extern char KEY2;            // second code of an extended key read with KEY
-extern int16_t TEMP_MEGAPOWER;
-extern int16_t CURR_REG;     // rotating region cursor of the computer players
 extern int16_t OPTION;       // main menu choice
 extern PSTRING<255> FILENAME;
 

@@ -1,4 +1,4 @@
-#include "game/program.h"
+#include "program/program.h"
 
 #include "ai/deployment.h"
 #include "ai/threat.h"
@@ -14,15 +14,13 @@
 #include "game/game_file.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "interaction/human_prompts.h"
+#include "interaction/load_dialogue.h"
 #include "interaction/setup_screen.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/system.h"
 
-char KEY = 0;
-char KEY2 = 0;
-int16_t TEMP_MEGAPOWER = 0;
-int16_t CURR_REG = 0;
 int16_t OPTION = 0;
 PSTRING<255> FILENAME;
 
@@ -32,6 +30,7 @@ void START_UNITS() {
     MOUSE_INIT();
     MAP_DISPLAY_INIT();
     TITLE_INIT();
+    INSTALL_MAP_SCREEN_PLAYER();
 }
 
 void EXIT_TRAP() {
