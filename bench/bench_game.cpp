@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "display/map_view.h"
-#include "tests/support/computer_game.h"
+#include "game/computer_game.h"
+#include "game/world_data.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void PLAY_SEEDED_GAMES(benchmark::State& state, const GAME_VIEW& view) {
     if (!in_run_dir) state.SkipWithError("cannot enter the run directory");
     static uint32_t next_seed[2] = {1, 1};
     uint32_t& seed = next_seed[&view == &NO_VIEW ? 0 : 1];
-    GAME_OUTCOME outcome;
+    COMPUTER_GAME_RESULT outcome;
     for (auto _ : state) {
         const COMPUTER_GAME game{10, seed, false, 0, BENCH_ROUND_LIMIT};
         outcome = PLAY_COMPUTER_GAME(game, view);

@@ -16,13 +16,9 @@ protected:
     void SetUp() override {
         RULES_TEST::SetUp();
         MACHINE_RESET();
-        SET_BACKEND(&NOBODY);
+        SET_BACKEND(NOBODY_AT_THE_KEYBOARD());
         GAME.NUM_PLAYERS = 3;
         GAME.TURN = 7;
-    }
-    // Keys waiting for the next questions.
-    static void PRESS(const std::string& keys) {
-        for (char c : keys) MACHINE_PUSH_KEY(static_cast<uint8_t>(c), 0);
     }
 };
 
@@ -117,12 +113,12 @@ TEST_F(COMBAT_TEST, HumanAttackerAcceptingTheAutomaticMoveGetsTheDangerRule) {
     SET_MAP({{1, 10}, {2, 1}, {2, 5}});
     RECOUNT_PLAYERS();
     GAME.HUMAN_PLAYER = 1;
-    PRESS("y");
+    SCRIPTED_ANSWERS::START({true});
     SCRIPTED_RANDOM draws({10});
     EXPECT_TRUE(ATTACK(1, 2, 5));
     EXPECT_EQ(REGIONS[2].ARMIES, 1);
     EXPECT_EQ(REGIONS[1].ARMIES, 9);
-    EXPECT_FALSE(MACHINE_KEY_WAITING());
+    EXPECT_EQ(SCRIPTED_ANSWERS::ASKED, std::vector<std::string>{"Automatically Move Victorious Armies"});
 }
 
 TEST_F(COMBAT_TEST, CombatMessagesAreShownWhenTheHumanIsInvolved) {
@@ -230,9 +226,9 @@ TEST_F(COMBAT_TEST, HumanDefenderIsAskedWhateverTheOdds) {
     for (const char* answer : {"y", "n"}) {
         SET_MAP({{1, 30}, {2, 10}, {2, 1}, {2, 1}, {3, 1}});
         RECOUNT_PLAYERS();
-        PRESS(answer);
+        SCRIPTED_ANSWERS::START({answer[0] == 'y'});
         CHECK_FOR_RETREAT(1, 2, 5);  // a computer would stand against 5
-        EXPECT_FALSE(MACHINE_KEY_WAITING());
+        EXPECT_EQ(SCRIPTED_ANSWERS::ASKED, std::vector<std::string>{"R2 is under attack. Retreat armies"});
         EXPECT_EQ(REGIONS[2].ARMIES, answer[0] == 'y' ? 2 : 10);  // 9 may go: 4 to each
         EXPECT_EQ(INVARIANT_FAULT(), "");
     }

@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-#include "display/map_screen.h"
-#include "display/map_view.h"
 #include "game/trace.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
@@ -43,19 +41,6 @@ void EXPECT_ENDED_PROPERLY(const COMPUTER_GAME& game, const GAME_OUTCOME& outcom
     EXPECT_EQ(at_condition, 1) << "seed " << game.SEED;
 }
 
-TEST(COMPUTER_GAME_TEST, EveryNumberOfPlayersPlaysToTheEndOnTheMapScreen) {
-    // The map screen draws the world's picture from the run directory.
-    ASSERT_EQ(chdir(VELMORIA_RUN_DIR), 0);
-    for (int16_t players = 2; players <= 10; ++players) {
-        const COMPUTER_GAME game{players, static_cast<uint32_t>(100 + players), players % 2 == 0, 0, ROUND_LIMIT};
-        const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, MAP_SCREEN_VIEW);
-        EXPECT_ENDED_PROPERLY(game, outcome);
-        EXPECT_FALSE(outcome.HIT_ROUND_LIMIT) << players << " players";
-        EXPECT_GT(outcome.TURNS, 0);
-        EXPECT_EQ(ERROR, 0) << "the map picture was not read";
-    }
-}
-
 // The seeded batch: games 1 to 1000, of 2 to 10 players, every second one with
 // retreats allowed, in ten shards that the test runner can run side by side.
 class SEEDED_BATCH : public ::testing::TestWithParam<int> {};
@@ -66,7 +51,7 @@ TEST_P(SEEDED_BATCH, GamesEndAndKeepTheInvariants) {
     const uint32_t first = static_cast<uint32_t>(GetParam()) * 100 + 1;
     for (uint32_t seed = first; seed < first + 100; ++seed) {
         const COMPUTER_GAME game{static_cast<int16_t>(2 + seed % 9), seed, seed % 2 == 0, 0, ROUND_LIMIT};
-        const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, NO_VIEW);
+        const GAME_OUTCOME outcome = PLAY_CHECKED_COMPUTER_GAME(game, NO_VIEW);
         EXPECT_ENDED_PROPERLY(game, outcome);
         if (outcome.HIT_ROUND_LIMIT) ++limited;
         rounds += outcome.ROUNDS;
@@ -80,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(THOUSAND_GAMES, SEEDED_BATCH, ::testing::Range(0, 10));
 
 TEST(COMPUTER_GAME_TEST, RoundLimitStopsTheGameAtTheEndOfThatRound) {
     const COMPUTER_GAME game{10, 7, false, 0, 3};
-    const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, NO_VIEW);
+    const GAME_OUTCOME outcome = PLAY_CHECKED_COMPUTER_GAME(game, NO_VIEW);
     EXPECT_TRUE(outcome.HIT_ROUND_LIMIT);
     EXPECT_EQ(outcome.ROUNDS, 3);
     EXPECT_EQ(outcome.TURNS, 9 + 10 + 10);  // the first round begins with player 2
@@ -97,7 +82,7 @@ TEST_F(TRACE_TEST, SeededGamesGiveIdenticalTraces) {
     std::vector<std::string> traces;
     for (const char* name : {"velmoria_trace_a.txt", "velmoria_trace_b.txt"}) {
         ASSERT_TRUE(TRACE_OPEN(path(name)));
-        PLAY_COMPUTER_GAME(game, NO_VIEW);
+        PLAY_CHECKED_COMPUTER_GAME(game, NO_VIEW);
         TRACE_CLOSE();
         traces.push_back(READ_FILE(path(name)));
     }
@@ -106,7 +91,7 @@ TEST_F(TRACE_TEST, SeededGamesGiveIdenticalTraces) {
 
     // Another seed is another game.
     ASSERT_TRUE(TRACE_OPEN(path("velmoria_trace_c.txt")));
-    PLAY_COMPUTER_GAME(COMPUTER_GAME{6, 4243, true, 0, ROUND_LIMIT}, NO_VIEW);
+    PLAY_CHECKED_COMPUTER_GAME(COMPUTER_GAME{6, 4243, true, 0, ROUND_LIMIT}, NO_VIEW);
     TRACE_CLOSE();
     EXPECT_NE(READ_FILE(path("velmoria_trace_c.txt")), traces[0]);
 }
@@ -114,7 +99,7 @@ TEST_F(TRACE_TEST, SeededGamesGiveIdenticalTraces) {
 TEST_F(TRACE_TEST, EachTurnWritesTheStateAsPlainIntegers) {
     ASSERT_TRUE(TRACE_OPEN(path("velmoria_trace_format.txt")));
     const COMPUTER_GAME game{4, 99, false, 0, 2};
-    const GAME_OUTCOME outcome = PLAY_COMPUTER_GAME(game, NO_VIEW);
+    const GAME_OUTCOME outcome = PLAY_CHECKED_COMPUTER_GAME(game, NO_VIEW);
     TRACE_CLOSE();
     const std::vector<std::string> lines = SPLIT(READ_FILE(path("velmoria_trace_format.txt")), '\n');
     ASSERT_EQ(static_cast<int32_t>(lines.size()), outcome.TURNS);

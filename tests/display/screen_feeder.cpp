@@ -1,4 +1,4 @@
-#include "tests/info/screen_feeder.h"
+#include "tests/display/screen_feeder.h"
 
 #include <unistd.h>
 

@@ -9,7 +9,7 @@
 #include "display/map_screen.h"
 #include "game/world_data.h"
 #include "platform/graph.h"
-#include "tests/info/screen_feeder.h"
+#include "tests/display/screen_feeder.h"
 
 namespace {
 

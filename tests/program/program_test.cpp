@@ -10,7 +10,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "test_support.h"
+#include "tests/game/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/stroke_fonts.h"
-#include "tests/info/screen_feeder.h"
+#include "tests/display/screen_feeder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/turn_cycle.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "test_support.h"
+#include "tests/game/test_support.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ protected:
                 fs::copy_file(entry.path(), dir / entry.path().filename());
         const std::string command = "cd '" + dir.string() + "' && '" VELMORIA_PROGRAM
                                     "' --headless --script '" VELMORIA_SOURCE_DIR
-                                    "/tests/e2e_play/full_game.script' --seed 7 --trace trace.txt"
+                                    "/tests/e2e/full_game.script' --seed 7 --trace trace.txt"
                                     " --final-text final.txt >out.txt 2>&1";
         const int raw = std::system(command.c_str());
         status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

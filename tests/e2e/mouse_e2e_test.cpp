@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "../support/program_run.h"
+#include "tests/support/program_run.h"
 
 #include "display/icons.h"
 #include "display/map_screen.h"
