@@ -65,7 +65,7 @@ std::string ENTER_FIELD(int16_t X, int16_t Y, int16_t N, const std::string& MSG,
             // An empty number field reads as 0, and says so.
             if (number && CURRENT_POS == 1) {
                 WRITE('0');
-                typed = "0";
+                typed.assign(1, '0');  // not = "0": GCC 12 warns falsely of an overlapping copy there
                 ++CURRENT_POS;
             }
         } else if (key == BACKSPACE) {

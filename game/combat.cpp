@@ -124,7 +124,8 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     return ATTACK_SUCCESS;
 }
 
-void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
+// The source is named with the attack, though a retreat weighs only the target.
+void CHECK_FOR_RETREAT([[maybe_unused]] int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     if (!GAME.RETREAT_ALLOWED) return;
     const int16_t DEFENDER = REGIONS[TARGET].PLAYER;
     const int16_t NUM_DEFENDER_REGIONS = static_cast<int16_t>(NUM_LINKS[TARGET] - HOSTILE(TARGET));
