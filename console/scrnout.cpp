@@ -8,6 +8,7 @@
 
 #include "platform/crt.h"
 #include "platform/machine.h"
+#include "platform/video_bios.h"
 
 bool COLOUR_SCREEN = true;
 SCREEN_PTR COLOUR = nullptr;

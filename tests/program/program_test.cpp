@@ -8,6 +8,7 @@
 #include "game/world_data.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
+#include "platform/video_bios.h"
 #include "platform/graph.h"
 #include "platform/system.h"
 #include "tests/game/test_support.h"
