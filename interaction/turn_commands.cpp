@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint16_t EXIT_ICON_REGION = 100;
 constexpr uint16_t NO_ICON = 14;  // the No answer, which the action line reads as Y
-constexpr char ENTER = 13;
 
 char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
