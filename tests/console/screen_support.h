@@ -17,11 +17,9 @@
 #include "platform/crt.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "tests/support/scripted_input.h"
 
 namespace screen_test {
-
-// Thrown when the program waits for a key that the test did not script.
-struct OUT_OF_KEYS {};
 
 using TEXT_MEMORY_COPY = std::array<uint8_t, TEXT_MEMORY_SIZE>;
 

@@ -5,6 +5,7 @@
 
 #include "mouse_fixture.h"
 #include "platform/system.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ std::vector<uint8_t> BOX_AT(int16_t x, int16_t y) {
     GETIMAGE(x, y, static_cast<int16_t>(x + ICON_X), static_cast<int16_t>(y + ICON_Y), bytes.data());
     return bytes;
 }
-
-struct HALTED {
-    int16_t CODE;
-};
 
 class IconTest : public MouseTest {
 protected:

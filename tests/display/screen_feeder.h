@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
+#include "tests/support/scripted_input.h"
 
 struct SCREEN_SHOT {
     bool GRAPHICS;
@@ -30,11 +31,6 @@ struct SCREEN_SHOT {
         return s;
     }
     uint8_t PIXEL(int x, int y) const { return PIXELS[y * SCREEN_WIDTH + x]; }
-};
-
-struct OUT_OF_KEYS {};
-struct HALTED {
-    int16_t CODE;
 };
 
 class SCREEN_FEEDER : public BACKEND {

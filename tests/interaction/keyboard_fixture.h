@@ -1,7 +1,6 @@
 #pragma once
-// Shared pieces of the keyboard tests: a scratch directory, a backend that
-// types prepared keys whenever the program waits for input, and a small game
-// on the built-in world.
+// Shared pieces of the keyboard tests: a scratch directory, the typist of
+// tests/support/scripted_input.h, and a small game on the built-in world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "game/world_file.h"
 #include "platform/keys.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_input.h"
 #include "platform/machine.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
@@ -33,48 +33,6 @@ inline void WRITE_CURRENT_WORLD(const std::string& name) {
     ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
     WRITE_BYTES(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
-
-// Thrown when the program waits for input and none is left, so that a test
-// that goes wrong ends instead of waiting for ever.
-struct OUT_OF_KEYS {};
-
-using KEY_GROUP = std::vector<KEY_CODE>;
-
-// Typed characters; "\r" is Enter.
-inline KEY_GROUP TYPED(const std::string& text) {
-    KEY_GROUP g;
-    for (char c : text) g.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(c)));
-    return g;
-}
-
-inline KEY_GROUP NAMED(const std::string& name) { return {*KEY_BY_NAME(name)}; }
-
-// At every wait for input (a blocking read, or a polling loop that has found
-// nothing for a while) records message line 25 and the whole text screen,
-// runs the check for that wait, and types the next group of keys.
-class TYPIST : public BACKEND {
-public:
-    std::deque<KEY_GROUP> GROUPS;
-    std::vector<std::string> LINES;    // row 25 at each wait
-    std::vector<std::string> SCREENS;  // the whole text screen at each wait
-    std::function<void()> AT_WAIT;
-
-    void ADD(const std::string& text) { GROUPS.push_back(TYPED(text)); }
-    void ADD(KEY_GROUP g) { GROUPS.push_back(std::move(g)); }
-
-    void PUMP(bool wait) override {
-        if (MACHINE_KEY_WAITING()) return;
-        if (!wait && MACHINE.EMPTY_POLLS < IDLE_POLLS) return;
-        MACHINE.EMPTY_POLLS = 0;
-        LINES.push_back(TEXT_ROW(25));
-        SCREENS.push_back(TEXT_SNAPSHOT());
-        if (AT_WAIT) AT_WAIT();
-        if (GROUPS.empty()) throw OUT_OF_KEYS{};
-        for (const KEY_CODE& k : GROUPS.front()) MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);
-        GROUPS.pop_front();
-    }
-    void DELAY(unsigned) override {}
-};
 
 inline bool SHOWN(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)

@@ -12,10 +12,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/system.h"
-
-struct HALTED {
-    int CODE;
-};
+#include "tests/support/scripted_input.h"
 
 class PLATFORM_TEST : public ::testing::Test {
 protected:

@@ -11,13 +11,14 @@
 #include "platform/video_bios.h"
 #include "platform/graph.h"
 #include "platform/system.h"
-#include "tests/game/test_support.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
 class Program : public ::testing::Test {
 protected:
-    TYPIST typist;
+    TYPIST typist{TYPIST::WAITS_FOR::BLOCKING_READS};
     SCRATCH_DIR scratch;
 
     void SetUp() override {
@@ -58,13 +59,13 @@ TEST_F(Program, StartUpInstallsTheBuiltInWorld) {
 }
 
 TEST_F(Program, MenuShowsItsOptionsAndAsksAgainOutsideZeroToFour) {
-    typist.GROUPS = {"9", "0"};
+    typist.SCRIPT({"9", "0"});
     // A mark on the screen survives the second question only if the menu is not redrawn.
-    typist.BEFORE_TYPING = [] { TEXT_SEGMENT(COLOUR_TEXT_SEGMENT)[2 * (2 * 80 + 69)] = '#'; };
+    typist.AT_WAIT = [] { TEXT_SEGMENT(COLOUR_TEXT_SEGMENT)[2 * (2 * 80 + 69)] = '#'; };
     MAIN_MENU();
     EXPECT_EQ(OPTION, 0);
-    ASSERT_EQ(typist.SCREENS.size(), 2u);
-    const std::string& menu = typist.SCREENS[0];
+    ASSERT_EQ(typist.CELLS.size(), 2u);
+    const std::string& menu = typist.CELLS[0];
     EXPECT_NE(menu.find("VELMORIA : MAIN MENU"), std::string::npos);
     EXPECT_EQ(AT(menu, 20, 6, 8), "0 : Exit");
     EXPECT_EQ(AT(menu, 20, 8, 18), "1 : Begin new game");
@@ -72,30 +73,30 @@ TEST_F(Program, MenuShowsItsOptionsAndAsksAgainOutsideZeroToFour) {
     EXPECT_EQ(AT(menu, 20, 12, 19), "3 : View world maps");
     EXPECT_EQ(AT(menu, 20, 14, 16), "4 : Instructions");
     EXPECT_EQ(AT(menu, 20, 20, 24), "Enter option required : ");
-    EXPECT_EQ(AT(typist.SCREENS[1], 70, 3, 1), "#");
+    EXPECT_EQ(AT(typist.CELLS[1], 70, 3, 1), "#");
     EXPECT_EQ(KEYS_LEFT(), "");
 }
 
 TEST_F(Program, EmptyEntryLeavesTheMenu) {
-    typist.GROUPS = {"\r"};
+    typist.SCRIPT({"\r"});
     MAIN_MENU();
     EXPECT_EQ(OPTION, 0);
-    EXPECT_EQ(typist.SCREENS.size(), 1u);
+    EXPECT_EQ(typist.CELLS.size(), 1u);
 }
 
 TEST_F(Program, ViewMapsWithoutANameDrawsNothing) {
-    typist.GROUPS = {"3", "\r", "0"};
+    typist.SCRIPT({"3", "\r", "0"});
     MAIN_MENU();
-    ASSERT_EQ(typist.SCREENS.size(), 3u);
-    EXPECT_EQ(AT(typist.SCREENS[1], 1, 25, 44), "Enter map file name to load from (8 chars) :");
+    ASSERT_EQ(typist.CELLS.size(), 3u);
+    EXPECT_EQ(AT(typist.CELLS[1], 1, 25, 44), "Enter map file name to load from (8 chars) :");
     EXPECT_EQ(MAP_FILE_NAME, "world90.map");
     EXPECT_FALSE(MACHINE.BIOS_ROUTE) << "the map screen was started";
 }
 
 TEST_F(Program, ViewMapsAsksAgainForAMissingMap) {
-    typist.GROUPS = {"3", "nomap\r", "\r", "0"};
+    typist.SCRIPT({"3", "nomap\r", "\r", "0"});
     MAIN_MENU();
-    EXPECT_EQ(typist.SCREENS.size(), 4u);
+    EXPECT_EQ(typist.CELLS.size(), 4u);
     EXPECT_EQ(MAP_FILE_NAME, "world90.map");
     EXPECT_EQ(KEYS_LEFT(), "");
 }
@@ -108,18 +109,18 @@ TEST_F(Program, NormalExitOnlyClearsTheScreen) {
     WRITE("leftover");
     EXIT_TRAP();
     EXPECT_EQ(EXITPROC, &EARLIER_HANDLER);
-    EXPECT_TRUE(typist.SCREENS.empty());
+    EXPECT_TRUE(typist.CELLS.empty());
     EXPECT_EQ(SCREEN_TEXT(), BLANK_SCREEN);
 }
 
 TEST_F(Program, RunTimeErrorShowsTheFatalScreenUntilSpace) {
     EXIT_SAVE = EARLIER_HANDLER;
     EXITCODE = 216;
-    typist.GROUPS = {"x", " "};
+    typist.SCRIPT({"x", " "});
     EXIT_TRAP();
     EXPECT_EQ(EXITPROC, &EARLIER_HANDLER);
-    ASSERT_EQ(typist.SCREENS.size(), 2u);
-    const std::string& fatal = typist.SCREENS[0];
+    ASSERT_EQ(typist.CELLS.size(), 2u);
+    const std::string& fatal = typist.CELLS[0];
     EXPECT_NE(fatal.find("FATAL PROGRAM ERROR"), std::string::npos);
     EXPECT_EQ(AT(fatal, 5, 9, 55), "Unfortunatly a fatal error has occured in this program.");
     EXPECT_EQ(AT(fatal, 5, 11, 21), "Press [SPACE] to Exit");

@@ -8,15 +8,14 @@
 
 #include "display/pointer.h"
 #include "game/turn_cycle.h"
-#include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "tests/game/test_support.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
 class TurnCycle : public ::testing::Test {
 protected:
-    TYPIST typist;
+    TYPIST typist{TYPIST::WAITS_FOR::BLOCKING_READS};
 
     void SetUp() override {
         MACHINE_RESET();
@@ -124,7 +123,7 @@ TEST_F(TurnCycle, QuitEndsTheLoopAtTheEndOfThePassWithoutTheEndTest) {
     // with it as the second code of an extended key.
     USING_MOUSE = false;  // the poll reads the keyboard, not the icon bar
     TYPE_AHEAD("Q");
-    typist.GROUPS.push_back("Y ");
+    typist.ADD("Y ");
     MAIN_GAME_LOOP();
     EXPECT_TRUE(QUIT);
     EXPECT_EQ(CURR_PLAYER, 2);
@@ -184,10 +183,10 @@ TEST_F(TurnCycle, WinnerMessageWaitsForSpace) {
     GAME.NUM_PLAYERS = 3;
     GAME.TURN = 17;
     GIVE_REGIONS(2, 31);
-    typist.GROUPS = {"x", " "};
+    typist.SCRIPT({"x", " "});
     EXPECT_TRUE(CHECK_END_CONDITION());
-    ASSERT_EQ(typist.SCREENS.size(), 2u);  // the x did not end the wait
-    EXPECT_EQ(AT(typist.SCREENS[0], 1, 25, 69), "Player 2 has conquered 31 regions in 17 turns. Press [SPACE] to exit ");
+    ASSERT_EQ(typist.CELLS.size(), 2u);  // the x did not end the wait
+    EXPECT_EQ(AT(typist.CELLS[0], 1, 25, 69), "Player 2 has conquered 31 regions in 17 turns. Press [SPACE] to exit ");
 }
 
 TEST_F(TurnCycle, MegapowerAgeing) {

@@ -15,12 +15,9 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
-
-struct HALTED {
-    int16_t CODE;
-};
 
 bool exit_handler_ran = false;
 void exit_handler_waiting_for_a_key() {
