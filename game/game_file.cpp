@@ -85,48 +85,42 @@ SAVE_DATA_REC CURRENT_SAVE_RECORD() {
     return s;
 }
 
+namespace {
+
+// The saved game's fields in file order, for writing and reading alike.
+template <typename IO>
+void SAVE_FIELDS(IO& io, FIELDS_OF<IO, SAVE_DATA_REC> s) {
+    io.STRING(s.WORLD_FILE_NAME);
+    FIELDS(io, s.GAME);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) FIELDS(io, s.REGIONS[r]);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) io.INTEGER(s.REG_DANGER[r]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.BYTE(s.CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.INTEGER(s.AVERAGE_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.INTEGER(s.TOTAL_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c)
+        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) io.INTEGER(s.PROFILE_CONTS[c][p]);
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) FIELDS(io, s.PLAYERS[p]);
+    io.INTEGER(s.CURR_PLAYER);
+    io.BYTE(s.PLAYER_ATTACK);
+    io.BYTE(s.CARD_GIVEN);
+    io.INTEGER(s.DEL_FACTOR);
+    io.BYTE(s.WAITS);
+    io.INTEGER(s.UNUSED1);
+    for (std::size_t i = 0; i < s.UNUSED.size(); ++i) io.BYTE(s.UNUSED[i]);
+}
+
+}  // namespace
+
 void ENCODE_SAVE_RECORD(const SAVE_DATA_REC& s, SAVE_BYTES& bytes) {
     bytes.fill(0);
     RECORD_WRITER w{std::span<uint8_t>(bytes)};
-    w.STRING(s.WORLD_FILE_NAME);
-    WRITE_FIELDS(w, s.GAME);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) WRITE_FIELDS(w, s.REGIONS[r]);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) w.INTEGER(s.REG_DANGER[r]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(s.CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.AVERAGE_CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.TOTAL_CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c)
-        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) w.INTEGER(s.PROFILE_CONTS[c][p]);
-    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) WRITE_FIELDS(w, s.PLAYERS[p]);
-    w.INTEGER(s.CURR_PLAYER);
-    w.BYTE(s.PLAYER_ATTACK);
-    w.BYTE(s.CARD_GIVEN);
-    w.INTEGER(s.DEL_FACTOR);
-    w.BYTE(s.WAITS);
-    w.INTEGER(s.UNUSED1);
-    for (uint8_t b : s.UNUSED) w.BYTE(b);
+    SAVE_FIELDS(w, s);
 }
 
 bool DECODE_SAVE_RECORD(const SAVE_BYTES& bytes, SAVE_DATA_REC& s) {
     if (bytes[0] > decltype(s.WORLD_FILE_NAME)::capacity()) return false;
     RECORD_READER rd{std::span<const uint8_t>(bytes)};
-    rd.STRING(s.WORLD_FILE_NAME);
-    READ_FIELDS(rd, s.GAME);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) READ_FIELDS(rd, s.REGIONS[r]);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) s.REG_DANGER[r] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.CONTS[c] = rd.BYTE();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.AVERAGE_CONTS[c] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.TOTAL_CONTS[c] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c)
-        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) s.PROFILE_CONTS[c][p] = rd.INTEGER();
-    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) READ_FIELDS(rd, s.PLAYERS[p]);
-    s.CURR_PLAYER = rd.INTEGER();
-    s.PLAYER_ATTACK = rd.BYTE();
-    s.CARD_GIVEN = rd.BYTE();
-    s.DEL_FACTOR = rd.INTEGER();
-    s.WAITS = rd.BYTE();
-    s.UNUSED1 = rd.INTEGER();
-    for (uint8_t& b : s.UNUSED) b = rd.BYTE();
+    SAVE_FIELDS(rd, s);
     return true;
 }
 
