@@ -133,7 +133,7 @@ TEST_F(SetupForm, NumbersOutOfRangeAreAskedAgain) {
     EXPECT_EQ(GAME.PREV_HUMAN, 6);
     EXPECT_EQ(DEL_FACTOR, 999);
     EXPECT_EQ(GAME.LEVEL, 4);
-    EXPECT_TRUE(feeder.KEYS.empty());
+    EXPECT_TRUE(feeder.GROUPS.empty());
 
     const TEXT_MEMORY_COPY& form = CONFIRMED();
     EXPECT_EQ(ROW_TEXT(form, 5), FORM_ROW("Enter number of players (2-10) : 6"));
@@ -213,7 +213,7 @@ TEST_F(SetupForm, WorldThatIsMissingOrDoesNotLoadIsAskedAgain) {
     SETUP_SCREEN();
     EXPECT_EQ(WORLD_FILE_NAME.str(), "WORLD90.wld");
     EXPECT_EQ(WORLD_NAME.str(), "Test World");
-    EXPECT_TRUE(feeder.KEYS.empty());
+    EXPECT_TRUE(feeder.GROUPS.empty());
     // Asked again with the default on show, over what was typed before.
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[8], 4), FORM_ROW("Enter name of world to play : WORLD90"));
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[15], 4), FORM_ROW("Enter name of world to play : WORLD90"));
