@@ -40,7 +40,6 @@ public:
     }
     KEY_FEEDER(const KEY_FEEDER&) = delete;
     KEY_FEEDER& operator=(const KEY_FEEDER&) = delete;
-    void KEY(KEY_CODE k) { ADD(KEY_GROUP{k}); }
 };
 
 // Typed text: each character one key.

@@ -33,16 +33,16 @@ struct SCREEN_SHOT {
     uint8_t PIXEL(int x, int y) const { return PIXELS[y * SCREEN_WIDTH + x]; }
 };
 
-class SCREEN_FEEDER : public BACKEND {
+// The typist, one key at every wait, taking a shot of the screen each time it
+// has a key to type. A polling loop counts as waiting once it has polled 50
+// times without a key; output in between starts the count again.
+class SCREEN_FEEDER : public TYPIST {
 public:
-    std::deque<KEY_CODE> KEYS;
     std::vector<SCREEN_SHOT> SHOTS;
 
-    void PUMP(bool wait) override;
-    void DELAY(unsigned) override {}
-
-private:
-    uint32_t polls_at_feed_ = 0;
+    SCREEN_FEEDER();
+    SCREEN_FEEDER(const SCREEN_FEEDER&) = delete;
+    SCREEN_FEEDER& operator=(const SCREEN_FEEDER&) = delete;
 };
 
 // Fresh machine with the screen kit started, the feeder as backend, HALT
@@ -53,7 +53,7 @@ protected:
     SCREEN_FEEDER FEEDER;
     void SetUp() override;
     void TearDown() override;
-    void PRESS(uint8_t character, uint8_t scan = 0) { FEEDER.KEYS.push_back({character, scan}); }
+    void PRESS(uint8_t character, uint8_t scan = 0) { FEEDER.KEY({character, scan}); }
     void PRESS_SPACES(int n) {
         for (int i = 0; i < n; ++i) PRESS(' ', 0x39);
     }

@@ -59,7 +59,7 @@ protected:
         REGISTER_DRIVERS();
     }
     bool SHOW(const std::string& title, KEY_CODE key = ENTER) {
-        FEEDER.KEYS.push_back(key);
+        FEEDER.KEY(key);
         bool result = TITLE_SCREEN(title, VERSION);
         EXPECT_EQ(FEEDER.SHOTS.size(), 1u);
         EXPECT_EQ(GETGRAPHMODE(), GRNOINITGRAPH) << "graphics closed again";

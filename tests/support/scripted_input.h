@@ -67,11 +67,12 @@ inline std::string KEYS_LEFT() {
 // At every wait for input records message line 25 and the whole text screen,
 // runs the check for that wait, and types the next group of keys. A wait is a
 // blocking read, and, unless the typist is told to wait for those only, a
-// polling loop that has found nothing for a while.
+// polling loop that has found nothing for `idle_polls` polls.
 class TYPIST : public BACKEND {
 public:
     enum class WAITS_FOR { EVERY_WAIT, BLOCKING_READS };
-    explicit TYPIST(WAITS_FOR when = WAITS_FOR::EVERY_WAIT) : WHEN(when) {}
+    explicit TYPIST(WAITS_FOR when = WAITS_FOR::EVERY_WAIT, uint32_t idle_polls = IDLE_POLLS)
+        : WHEN(when), IDLE_AFTER(idle_polls) {}
 
     std::deque<KEY_GROUP> GROUPS;
     std::vector<std::string> LINES;    // row 25 at each wait
@@ -81,6 +82,7 @@ public:
 
     void ADD(const std::string& text) { GROUPS.push_back(TYPED(text)); }
     void ADD(KEY_GROUP g) { GROUPS.push_back(std::move(g)); }
+    void KEY(KEY_CODE k) { ADD(KEY_GROUP{k}); }
     // The whole script at once, one typed text per wait.
     void SCRIPT(std::initializer_list<std::string> texts) {
         GROUPS.clear();
@@ -90,7 +92,7 @@ public:
     void PUMP(bool wait) override {
         if (MACHINE_KEY_WAITING()) return;
         if (!wait) {
-            if (WHEN == WAITS_FOR::BLOCKING_READS || MACHINE.EMPTY_POLLS < IDLE_POLLS) return;
+            if (WHEN == WAITS_FOR::BLOCKING_READS || MACHINE.EMPTY_POLLS < IDLE_AFTER) return;
             MACHINE.EMPTY_POLLS = 0;
         } else if (WHEN == WAITS_FOR::EVERY_WAIT) {
             MACHINE.EMPTY_POLLS = 0;
@@ -107,4 +109,5 @@ public:
 
 private:
     WAITS_FOR WHEN;
+    uint32_t IDLE_AFTER;
 };
