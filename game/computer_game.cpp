@@ -6,17 +6,9 @@
 #include "game/world_data.h"
 #include "platform/machine.h"
 #include "platform/system.h"
+#include "platform/unattended.h"
 
 namespace {
-
-class NOBODY_BACKEND : public BACKEND {
-public:
-    void PUMP(bool wait) override {
-        if (wait) MACHINE_PUSH_KEY(' ', 0x39);
-    }
-    void DELAY(unsigned) override {}
-};
-NOBODY_BACKEND NOBODY;
 
 COMPUTER_GAME_RESULT* RESULT = nullptr;
 int16_t ROUND_LIMIT = 0;
@@ -30,8 +22,6 @@ void AFTER_EACH_TURN(int16_t player) {
 }
 
 }  // namespace
-
-BACKEND* NOBODY_AT_THE_KEYBOARD() { return &NOBODY; }
 
 void SETUP_COMPUTER_GAME(const COMPUTER_GAME& game) {
     INSTALL_BUILT_IN_WORLD();
@@ -52,7 +42,7 @@ void SETUP_COMPUTER_GAME(const COMPUTER_GAME& game) {
 COMPUTER_GAME_RESULT PLAY_COMPUTER_GAME(const COMPUTER_GAME& game, const GAME_VIEW& view,
                                         void (*AFTER_TURN)(int16_t player)) {
     MACHINE_RESET();
-    SET_BACKEND(&NOBODY);
+    SET_BACKEND(UNATTENDED_BACKEND());
     const GAME_VIEW saved_view = VIEW;
     SET_VIEW(view);
     SETUP_COMPUTER_GAME(game);

@@ -2,11 +2,10 @@
 // Computer-only games for the tests, the benchmarks and any tool that plays
 // games: GAME set up as the setup form leaves it for a simulation, then played
 // from the deal to its end through the real turn cycle, on the headless machine
-// with nobody at the keyboard.
+// with nobody at the keyboard (platform/unattended.h).
 #include <cstdint>
 
 #include "game/view.h"
-#include "platform/machine.h"
 
 struct COMPUTER_GAME {
     int16_t NUM_PLAYERS = 10;
@@ -22,10 +21,6 @@ struct COMPUTER_GAME_RESULT {
     int32_t TURNS = 0;   // turns played, eliminated players' included
     bool HIT_ROUND_LIMIT = false;
 };
-
-// The backend of these games: polls find nothing, and a read that waits for a
-// key (the winner's message on the map screen) is answered with a space.
-BACKEND* NOBODY_AT_THE_KEYBOARD();
 
 // The setup form's values for a simulation of `game.NUM_PLAYERS` players on the
 // built-in world, with the default player characteristics.

@@ -6,6 +6,7 @@
 #include "ai/threat.h"
 #include "game/combat.h"
 #include "platform/machine.h"
+#include "platform/unattended.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         RULES_TEST::SetUp();
         MACHINE_RESET();
-        SET_BACKEND(NOBODY_AT_THE_KEYBOARD());
+        SET_BACKEND(UNATTENDED_BACKEND());
         GAME.NUM_PLAYERS = 3;
         GAME.TURN = 7;
     }
