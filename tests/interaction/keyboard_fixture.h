@@ -21,38 +21,17 @@
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/keys.h"
+#include "tests/support/game_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_input.h"
 #include "platform/machine.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
 
-// Writes the world now in the tables as a world file.
-inline void WRITE_CURRENT_WORLD(const std::string& name) {
-    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
-    ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
-    WRITE_BYTES(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
 inline bool SHOWN(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)
         if (l.find(text) != std::string::npos) return true;
     return false;
-}
-
-// Puts region r in player p's hands with `armies` armies, keeping PLAYERS in step.
-inline void SET_REGION(int16_t r, int16_t p, int16_t armies) {
-    REG_REC& reg = REGIONS[r];
-    if (reg.PLAYER != 0) {
-        PLAYERS[reg.PLAYER].REGS--;
-        PLAYERS[reg.PLAYER].ARMIES -= reg.ARMIES;
-    }
-    reg.PLAYER = armies > 0 ? p : 0;
-    reg.ARMIES = armies > 0 ? armies : 0;
-    if (reg.PLAYER != 0) {
-        PLAYERS[p].REGS++;
-        PLAYERS[p].ARMIES += armies;
-    }
 }
 
 // A fresh machine and the built-in world with a three-player game on it: the

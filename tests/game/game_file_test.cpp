@@ -5,9 +5,13 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "game/game_file.h"
-#include "keyboard_fixture.h"
 #include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/system.h"
+#include "tests/support/game_state.h"
 
 namespace {
 
@@ -221,12 +225,38 @@ bool TEMPORARY_FILES_LEFT() {
     return false;
 }
 
-class GameFileTest : public KeyboardTest {
+// A fresh machine, the built-in world written as world90.wld in a scratch
+// directory, and an empty three-player game that each test fills in.
+class GameFileTest : public ::testing::Test {
 protected:
+    SCRATCH_DIR scratch;
+
     void SetUp() override {
-        KeyboardTest::SetUp();
+        MACHINE_RESET();
+        SET_RANDOM_HOOK({});
+        WORLD_DATA_INIT();
+        GAME_HISTORY = GAME_HISTORY_ARRAY{};
+        REGIONS = REG_REC_ARRAY{};
+        PLAYERS = PLAYER_REC_ARRAY{};
+        CONTS = CONT_BYTE_ARRAY{};
+        REG_DANGER = REG_INTEGER_ARRAY{};
+        GAME = GAME_DATA_REC{};
+        GAME.NUM_PLAYERS = 3;
+        GAME.HUMAN_PLAYER = 1;
+        GAME.PREV_HUMAN = 1;
+        GAME.END_CONDITION = 42;
+        GAME.LEVEL = 1;
+        GAME.TURN = 1;
+        GAME.NUM_MOVE_ARMIES = 5;
+        CURR_PLAYER = 1;
+        PLAYER_ATTACK = false;
+        CARD_GIVEN = false;
+        DEL_FACTOR = 0;
+        WAITS = false;
+        QUIT = false;
         WRITE_CURRENT_WORLD("world90.wld");
     }
+    void TearDown() override { SET_RANDOM_HOOK({}); }
 };
 
 }  // namespace
