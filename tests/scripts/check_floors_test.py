@@ -41,6 +41,8 @@ FAULTS = [
      {"display/map_screen.cpp": "#include <SDL2/SDL.h>\n"}, "SDL is included outside"),
     ("a rule names a backend",
      {"game/combat.cpp": '#include "platform/headless/headless.h"\n'}, "names the backend"),
+    ("a test of the rules alone reaches for the screen",
+     {"tests/game/combat_test.cpp": '#include "display/map_screen.h"\n'}, "a program of the rules alone"),
     ("a benchmark leans on test support",
      {"bench/bench_game.cpp": '#include "tests/support/fixture.h"\n'}, "includes test support"),
     ("a global declared in a source file",
