@@ -27,7 +27,7 @@ inline void PLAY_SEEDED_GAMES(benchmark::State& state, const GAME_VIEW& view) {
     for (auto _ : state) {
         const COMPUTER_GAME game{10, seed, false, 0, BENCH_ROUND_LIMIT};
         outcome = PLAY_COMPUTER_GAME(game, view);
-        benchmark::DoNotOptimize(REGIONS);
+        benchmark::ClobberMemory();  // the game state the game left counts as used
     }
     ++seed;
     state.counters["rounds"] = outcome.ROUNDS;
