@@ -439,17 +439,17 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"an owned region without armies", [](BYTES& b) { MOVE_REGION(b, 1, 1, 0); }},
         {"armies without an owner", [](BYTES& b) { MOVE_REGION(b, 1, 0, 4); }},
         {"region 52 owned on a world of 42", [](BYTES& b) { MOVE_REGION(b, 52, 1, 2); }},
-        {"region count out of step", [P1](BYTES& b) { PUT16(b, P1 + 4, GET16(b, P1 + 4) + 1); }},
-        {"army total out of step", [P1](BYTES& b) { PUT32(b, P1, GET32(b, P1) + 1); }},
-        {"revenge region 53", [P1](BYTES& b) { PUT8(b, P1 + 6, 53); }},
-        {"pursued continent 13", [P1](BYTES& b) { PUT8(b, P1 + 7, 13); }},
-        {"enemy 11", [P1](BYTES& b) { PUT8(b, P1 + 8, 11); }},
-        {"six cards", [P1](BYTES& b) {
+        {"region count out of step", [](BYTES& b) { PUT16(b, P1 + 4, GET16(b, P1 + 4) + 1); }},
+        {"army total out of step", [](BYTES& b) { PUT32(b, P1, GET32(b, P1) + 1); }},
+        {"revenge region 53", [](BYTES& b) { PUT8(b, P1 + 6, 53); }},
+        {"pursued continent 13", [](BYTES& b) { PUT8(b, P1 + 7, 13); }},
+        {"enemy 11", [](BYTES& b) { PUT8(b, P1 + 8, 11); }},
+        {"six cards", [](BYTES& b) {
              PUT8(b, P1 + 11, 2);
              PUT8(b, P1 + 12, 2);
              PUT8(b, P1 + 13, 2);
          }},
-        {"255 cards of one kind", [P1](BYTES& b) { PUT8(b, P1 + 11, 255); }},
+        {"255 cards of one kind", [](BYTES& b) { PUT8(b, P1 + 11, 255); }},
         {"continent held by player 11", [](BYTES& b) { PUT8(b, 405, 11); }},
         {"current player 0", [](BYTES& b) { PUT16(b, 855, 0); }},
         {"current player 11", [](BYTES& b) { PUT16(b, 855, 11); }},

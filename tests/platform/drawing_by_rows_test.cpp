@@ -287,7 +287,7 @@ TEST_F(BY_ROWS, ConsoleTextDrawsEachCellLikeOneCharacterAtATime) {
     WRITE("g");
     for (int y = 0; y < CELL_HEIGHT; ++y)
         for (int x = 0; x < CELL_WIDTH; ++x)
-            ASSERT_EQ(PIXEL(x, y), (FONT_8X14['g'][y] & (0x80 >> x)) ? 12 : 9) << x << "," << y;
+            ASSERT_EQ(PIXEL(x, y), (FONT_8X14[uint8_t{'g'}][y] & (0x80 >> x)) ? 12 : 9) << x << "," << y;
 }
 
 TEST_F(BY_ROWS, NumberFieldsOfAnyWidth) {
