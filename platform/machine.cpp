@@ -156,6 +156,8 @@ void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right) {
         return;
     MACHINE.MOUSE_X = x;
     MACHINE.MOUSE_Y = y;
+    if (left && !MACHINE.MOUSE_LEFT) MACHINE.MOUSE_LEFT_PRESSED = true;
+    if (right && !MACHINE.MOUSE_RIGHT) MACHINE.MOUSE_RIGHT_PRESSED = true;
     MACHINE.MOUSE_LEFT = left;
     MACHINE.MOUSE_RIGHT = right;
     ++MACHINE.INPUT_SERIAL;
