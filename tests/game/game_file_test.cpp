@@ -471,7 +471,7 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"armies to move 100", [](BYTES& b) { PUT16(b, 71, 100); }},
         {"megapower rounds -1", [](BYTES& b) { PUT16(b, 69, -1); }},
         {"megapower rounds 6", [](BYTES& b) { PUT16(b, 69, 6); }},
-        {"a card of the unused fourth kind", [P1](BYTES& b) { PUT8(b, P1 + 14, 1); }},
+        {"a card of the unused fourth kind", [](BYTES& b) { PUT8(b, P1 + 14, 1); }},
     };
 
     // The untouched fixture loads: every case below fails by its own damage.
