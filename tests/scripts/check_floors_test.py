@@ -43,6 +43,8 @@ FAULTS = [
      {"game/combat.cpp": '#include "platform/headless/headless.h"\n'}, "names the backend"),
     ("a test of the rules alone reaches for the screen",
      {"tests/game/combat_test.cpp": '#include "display/map_screen.h"\n'}, "a program of the rules alone"),
+    ("a test folder of its own kind",
+     {"tests/e2e_files/files_test.cpp": "// runs\n"}, "follows no source folder"),
     ("a benchmark leans on test support",
      {"bench/bench_game.cpp": '#include "tests/support/fixture.h"\n'}, "includes test support"),
     ("a global declared in a source file",
