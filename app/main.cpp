@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
         }
     } else {
 #ifdef VELMORIA_BROWSER
-        backend = MAKE_BROWSER_BACKEND(window_options, error);
+        BROWSER_OPTIONS page_options;
+        page_options.SPEED = window_options.SPEED;
+        backend = MAKE_BROWSER_BACKEND(page_options, error);
 #else
         backend = MAKE_WINDOW_BACKEND(window_options, error);
 #endif

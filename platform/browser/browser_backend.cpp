@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
-#include "platform/sdl/window_pace.h"
-#include "platform/sdl/window_view.h"
+#include "platform/window_pace.h"
+#include "platform/window_view.h"
 #include "platform/snapshot.h"
 
 // --- The page's side (platform/browser/page.js defines the Module.velmoria* functions).
@@ -79,7 +79,7 @@ struct OVERLAY_STATE {
 
 class BROWSER_BACKEND final : public BACKEND {
 public:
-    void OPEN(const WINDOW_OPTIONS& options);
+    void OPEN(const BROWSER_OPTIONS& options);
 
     void PUMP(bool wait) override;
     void DELAY(unsigned ms) override;
@@ -132,7 +132,7 @@ private:
     bool ended_ = false;
 };
 
-void BROWSER_BACKEND::OPEN(const WINDOW_OPTIONS& options) {
+void BROWSER_BACKEND::OPEN(const BROWSER_OPTIONS& options) {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, this, true, ON_KEY);
     emscripten_set_mousemove_callback(window, this, true, ON_MOUSE);
@@ -457,7 +457,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
     return text.c_str();
 }
 
-std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const WINDOW_OPTIONS& options, std::string&) {
+std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const BROWSER_OPTIONS& options, std::string&) {
     auto backend = std::make_unique<BROWSER_BACKEND>();
     backend->OPEN(options);
     return backend;

@@ -7,9 +7,14 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/sdl/sdl_backend.h"  // WINDOW_OPTIONS: the page takes the window's pace
 
-std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const WINDOW_OPTIONS& options, std::string& error);
+struct BROWSER_OPTIONS {
+    // Pace of play, as the window's: 0 unthrottled, 1 the default pace of a
+    // machine of the period, higher values proportionally faster.
+    int SPEED = 1;
+};
+
+std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const BROWSER_OPTIONS& options, std::string& error);
 
 // The screen as text, as a headless snapshot gives it (the page's tests read
 // it as Module.velmoriaText()). Valid until the next call.

@@ -2,7 +2,7 @@
 # site (index.html, velmoria.js, velmoria.wasm, velmoria.data). Emscripten has
 # no SDL2, libpng or zlib here, so the build uses none of them; the fonts and
 # the data files come from a native build's tools (VELMORIA_NATIVE_BUILD).
-set(VELMORIA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "native build whose tools made the fonts and data files")
+set(VELMORIA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build-play" CACHE PATH "native build whose tools made the fonts and data files")
 set(NATIVE_GEN ${VELMORIA_NATIVE_BUILD}/generated)
 set(NATIVE_RUN ${VELMORIA_NATIVE_BUILD}/run)
 foreach(f ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
@@ -11,16 +11,15 @@ foreach(f ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
   endif()
 endforeach()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra)
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${SITE_DIR})
 
+# Every floor of the game (docs/architecture.md), with the page for a backend.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
-  platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp
-  game/*.cpp ai/*.cpp interaction/*.cpp display/*.cpp console/*.cpp)
-# The window's pace and picture rules hold for the page too; they need no SDL.
-list(APPEND WEB_SOURCES platform/sdl/window_pace.cpp platform/sdl/window_view.cpp app/main.cpp
-  ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
+  platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp console/*.cpp game/*.cpp ai/*.cpp
+  display/*.cpp interaction/*.cpp program/*.cpp)
+list(APPEND WEB_SOURCES app/main.cpp ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
 add_executable(velmoria ${WEB_SOURCES})
 target_include_directories(velmoria PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(velmoria PRIVATE VELMORIA_BROWSER VELMORIA_NO_PNG)

@@ -26,9 +26,9 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include <vector>
 
 #include "platform/sdl/window_keys.h"
-#include "platform/sdl/window_pace.h"
+#include "platform/window_pace.h"
 #include "platform/sdl/window_sound.h"
-#include "platform/sdl/window_view.h"
+#include "platform/window_view.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
 

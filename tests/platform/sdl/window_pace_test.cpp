@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/window_pace.h"
+#include "platform/window_pace.h"
 #include "platform/sdl/window_sound.h"
 
 TEST(WindowPace, RealTimeFollowsTheMachineClockDividedByTheSpeed) {

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/machine.h"
-#include "platform/sdl/window_view.h"
+#include "platform/window_view.h"
 
 TEST(WindowView, FitsThe43PictureInTheMiddleOfAnyWindow) {
     struct CASE { int W, H; VIEW_RECT VIEW; };

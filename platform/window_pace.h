@@ -1,11 +1,11 @@
 #pragma once
-// The pace of play in the window. The game was written for a machine whose
-// drawing and text output took visible time; the platform charges that work to
-// the machine's clock, and the window lets real time follow the clock, divided
-// by the chosen speed. The message line gets a reading time of its own: the
+// The pace of play in the window and in the browser's page. The game was
+// written for a machine whose drawing and text output took visible time; the
+// platform charges that work to the machine's clock, and the window (or the
+// page) lets real time follow the clock, divided by the chosen speed. The message line gets a reading time of its own: the
 // game often writes a message and replaces it within a few milliseconds of
 // machine time, which a person could never read. No SDL here, so that both
-// rules can be checked with made-up times.
+// backends share the rules and they can be checked with made-up times.
 #include <array>
 #include <cstdint>
 

@@ -3,7 +3,8 @@
 // monitor of 1990 showed it (an EGA pixel about 1.37 times taller than wide),
 // and what the hardware put over the picture without it being in the video
 // memory: the blinking text cursor and the mouse pointer. No SDL here, so the
-// geometry and the overlays can be checked without a window.
+// geometry and the overlays can be checked without a window, and the browser's
+// page draws the same overlays.
 #include <cstdint>
 #include <string>
 #include <vector>

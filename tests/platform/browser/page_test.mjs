@@ -13,11 +13,11 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-import { serveSite } from '../../scripts/serve_site.mjs';
+import { serveSite } from '../../../scripts/serve_site.mjs';
 
-const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '../..');
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '../../..');
 const SITE = resolve(process.argv[2] || join(SOURCE, 'build-web/site'));
-const NATIVE = resolve(process.argv[3] || join(SOURCE, 'build/run/velmoria'));
+const NATIVE = resolve(process.argv[3] || join(SOURCE, 'build-play/run/velmoria'));
 const SHOTS = process.argv[4] ? resolve(process.argv[4]) : null;
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const STEP_MS = 30_000;    // no single step takes longer

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_pace.h"
+#include "platform/window_pace.h"
 
 #include <algorithm>
 

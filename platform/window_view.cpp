@@ -1,4 +1,4 @@
-#include "platform/sdl/window_view.h"
+#include "platform/window_view.h"
 
 #include <fcntl.h>
 #include <unistd.h>
