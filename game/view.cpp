@@ -1,6 +1,7 @@
 #include "game/view.h"
 
 #include "console/file_utils.h"
+#include "display/caption.h"
 #include "display/figures.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -22,11 +23,13 @@ void NO_TEXT_AT(int16_t, int16_t, const std::string&) {}
 constexpr GAME_VIEW MAP_SCREEN_VIEW = {
     SEE_EGA_MAP, CLEAR_SAVE_AREA, DISPLAY_REGIONS, DISPLAY_PLAYER_STATS,
     TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_XY,
+    SHOW_TURN_CAPTION,
 };
 
 constexpr GAME_VIEW NO_VIEW = {
     NOTHING,   NOTHING, NOTHING, NOTHING_FOR_PLAYER,
     NO_COLOUR, NO_LINE, NO_TEXT, NO_TEXT_AT,
+    NOTHING_FOR_PLAYER,
 };
 
 constinit GAME_VIEW VIEW = MAP_SCREEN_VIEW;

@@ -20,6 +20,8 @@ struct GAME_VIEW {
     void (*CLEAR_LINE)(int16_t LINE);
     void (*WRITE)(std::string_view TEXT);  // at the cursor, in the current colours
     void (*WRITE_XY)(int16_t X, int16_t Y, const std::string& MSG);
+    // A player's turn begins: the window's title says whose it is.
+    void (*TURN_BEGINS)(int16_t PLAYER);
 };
 
 // The display units and the console: what a player sees.

@@ -8,6 +8,7 @@
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
+#include "display/caption.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/info_screens.h"
@@ -188,6 +189,7 @@ void GENERAL_COMMAND(char CMD) {
             break;
         case 'S':
             simulation_command();
+            SHOW_TURN_CAPTION(CURR_PLAYER);
             break;
         case 'O':
             DISPLAY_OPTIONS_SCREEN();
