@@ -8,6 +8,8 @@ PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
+  dpkg-dev file
 )
 
 missing=()

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,4 +108,24 @@ TEST(CommandLine, TheProgramAnswersHelpAndVersionAndRefusesAnUnknownOptionWithSt
     EXPECT_EQ(std::count(unknown.OUTPUT.begin(), unknown.OUTPUT.end(), '\n'), 1) << unknown.OUTPUT;
     EXPECT_NE(unknown.OUTPUT.find("--frobnicate"), std::string::npos) << unknown.OUTPUT;
     EXPECT_NE(unknown.OUTPUT.find("--help"), std::string::npos) << unknown.OUTPUT;
+}
+
+TEST(CommandLine, TheManualPageDescribesEveryOptionThatHelpLists) {
+    PROGRAM_OPTIONS options;
+    std::string help, message;
+    ASSERT_EQ(PARSE({"--help"}, options, help, message), PARSE_RESULT::DONE);
+    std::ifstream in(VELMORIA_SOURCE_DIR "/packaging/velmoria.6");
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(page.empty());
+    // Each "--option" of the help, as roff writes it: "\-\-option".
+    int seen = 0;
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        std::string name = help.substr(at + 2, end - at - 2);
+        std::string roff = "\\-\\-";
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << "--" << name << " is not in the manual page";
+        ++seen;
+    }
+    EXPECT_GE(seen, 16);
 }
