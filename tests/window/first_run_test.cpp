@@ -43,7 +43,8 @@ protected:
     // Starts the program in a window with the test's own XDG folders.
     pid_t START_WINDOW(const std::vector<std::string>& arguments) {
         std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                        "SDL_RENDER_DRIVER=software", "XDG_DATA_HOME=" + (home / "data").string(),
+                                        "SDL_RENDER_DRIVER=software",
+                                        "SDL_FRAMEBUFFER_ACCELERATION=0", "XDG_DATA_HOME=" + (home / "data").string(),
                                         "XDG_CONFIG_HOME=" + (home / "config").string(), "HOME=" + home.string()};
         std::vector<std::string> args = {VELMORIA_PROGRAM};
         args.insert(args.end(), arguments.begin(), arguments.end());
