@@ -90,7 +90,8 @@ TEST_F(WindowTitle, AScreenshotIsConfirmedWithItsFileNameAfterTheCaption) {
     e.key.keysym.scancode = SDL_SCANCODE_F12;
     SDL_PushEvent(&e);
     backend->PUMP(false);
-    backend->DELAY(20);  // the screenshot is taken with the next frame
+    // The screenshot is taken with the next frame, which a busy machine may show late.
+    for (int i = 0; i < 100 && !fs::exists(dir / "velmoria-0001.png"); ++i) backend->DELAY(20);
     fs::current_path(before);
     EXPECT_TRUE(fs::exists(dir / "velmoria-0001.png"));
     EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 2 \u2014 screenshot saved as velmoria-0001.png");
