@@ -11,7 +11,7 @@
 #include "app/settings.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
-#include "game/program.h"
+#include "program/program.h"
 #include "game/trace.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
