@@ -60,7 +60,10 @@ bool PLAIN_FILE_NAME(const std::string& name) {
 bool PLAIN_REGULAR_FILE(const std::string& name) {
     if (!PLAIN_FILE_NAME(name)) return false;
     struct stat st{};
-    return stat(DOS_RESOLVE_NAME(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(DOS_RESOLVE_NAME(name).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // A file the game ships (the map picture of World 1990) is read from the
+    // data folder when the player's folder has no copy of its own.
+    return !DOS_SHIPPED_COPY(name).empty();
 }
 
 void WRITE_XY(int16_t X, int16_t Y, const std::string& MSG) {

@@ -5,7 +5,7 @@
   'use strict';
   var WIDTH = 640, HEIGHT = 350;
   var HOME = '/velmoria';  // the game's current directory, kept in IndexedDB
-  var DATA = '/data';      // the data files, brought afresh by every load
+  var DATA = '/data';      // the data files, read-only, brought afresh by every load
 
   // What a test or a curious player can read: the state of the saved games'
   // storage and of the run.
@@ -20,8 +20,9 @@
   function el(id) { return document.getElementById(id); }
   function say(text) { var line = el('status'); if (line) line.textContent = text; }
 
-  // --- The address: ?seed=7&speed=0 as on the command line.
-  var args = [];
+  // --- The command line: the game's folder and the data folder, and from the
+  // address ?seed=7&speed=0 as on the command line.
+  var args = ['--dir', HOME, '--data', DATA];
   var query = new URLSearchParams(location.search);
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('speed')) args.push('--speed', query.get('speed'));
@@ -229,27 +230,8 @@
   document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
   window.addEventListener('pagehide', flush);
 
-  // The data files are links into the page's package, which every load brings
-  // afresh: the storage keeps only what the game writes. They keep their write
-  // permission, since the game opens its files for reading and writing, as
-  // DOS's file mode 2 did, and a file marked read-only would be refused.
-  function keptLocally() {
-    var list = IDBFS.getLocalSet;
-    IDBFS.getLocalSet = function (mount, callback) {
-      list(mount, function (err, set) {
-        if (!err) {
-          Object.keys(set.entries).forEach(function (path) {
-            try { if (FS.isLink(FS.lstat(path).mode)) delete set.entries[path]; } catch (e) { /* gone meanwhile */ }
-          });
-        }
-        callback(err, set);
-      });
-    };
-  }
-
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    keptLocally();
     keptRemotely();
     FS.mkdir(HOME);
     FS.mount(IDBFS, {}, HOME);
@@ -266,16 +248,7 @@
       removeRunDependency('velmoria-saves');
     });
   });
-  Module.onRuntimeInitialized = function () {
-    FS.readdir(DATA).forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      var link = HOME + '/' + name;
-      try { FS.unlink(link); } catch (e) { /* not there */ }
-      FS.symlink(DATA + '/' + name, link);
-    });
-    FS.chdir(HOME);
-    watchWrites();
-  };
+  Module.onRuntimeInitialized = watchWrites;
 
   // The picture follows the room it has: the page's size, the header's lines.
   function watchRoom() {

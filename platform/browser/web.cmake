@@ -19,10 +19,20 @@ file(MAKE_DIRECTORY ${SITE_DIR})
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp console/*.cpp game/*.cpp ai/*.cpp
   display/*.cpp interaction/*.cpp program/*.cpp)
-list(APPEND WEB_SOURCES app/main.cpp ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(APPEND WEB_SOURCES ${APP_SOURCES} ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
 add_executable(velmoria ${WEB_SOURCES})
 target_include_directories(velmoria PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(velmoria PRIVATE VELMORIA_BROWSER VELMORIA_NO_PNG)
+# The command line's CLI11 is Debian's, a library of headers only: a folder that
+# holds just its headers, since the host's include folder is not Emscripten's.
+set(CLI11_HEADERS /usr/include/CLI)
+if(NOT EXISTS ${CLI11_HEADERS}/CLI.hpp)
+  message(FATAL_ERROR "CLI11's headers are missing (${CLI11_HEADERS}): install libcli11-dev")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include)
+file(CREATE_LINK ${CLI11_HEADERS} ${CMAKE_BINARY_DIR}/include/CLI SYMBOLIC)
+target_include_directories(velmoria SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/include)
+target_compile_definitions(velmoria PRIVATE VELMORIA_BROWSER VELMORIA_NO_PNG VELMORIA_VERSION="${PROJECT_VERSION}")
 target_compile_options(velmoria PRIVATE -O2)
 
 # The page's data: the files a native run finds beside the program.
