@@ -11,6 +11,7 @@
 #include "game/program.h"
 #include "game/trace.h"
 #include "platform/headless/headless.h"
+#include "platform/journal.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
@@ -20,6 +21,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs(
         "usage: velmoria [--headless --script FILE [--final-text FILE] [--final-png FILE]]\n"
+        "                [--replay JOURNAL] [--record JOURNAL]\n"
         "                [--seed N] [--trace FILE] [--speed N] [--fullscreen]\n", out);
 }
 
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     WINDOW_OPTIONS window_options;
     std::optional<uint32_t> seed;
     std::string trace_path;
+    std::string record_path, replay_path;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -73,6 +76,10 @@ int main(int argc, char** argv) {
             long long v;
             if (!parse_number(value("--speed"), 0, 100, v)) bad_argument("--speed takes a number from 0 (unthrottled) to 100");
             window_options.SPEED = static_cast<int>(v);
+        } else if (arg == "--record") {
+            record_path = value("--record");
+        } else if (arg == "--replay") {
+            replay_path = value("--replay");
         } else if (arg == "--fullscreen") {
             window_options.FULLSCREEN = true;
         } else {
@@ -81,8 +88,8 @@ int main(int argc, char** argv) {
     }
     if (headless && headless_options.SCRIPT_PATH.empty()) bad_argument("--headless needs --script FILE");
     if (!headless && !headless_options.SCRIPT_PATH.empty()) bad_argument("--script goes with --headless");
+    if (headless && !replay_path.empty()) bad_argument("--replay plays in the window; headless, give the journal to --script");
 
-    SET_FIXED_SEED(seed);
     if (!trace_path.empty() && !TRACE_OPEN(trace_path)) {
         std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", trace_path.c_str());
         return 2;
@@ -97,6 +104,13 @@ int main(int argc, char** argv) {
             return HEADLESS_SCRIPT_ERROR;
         }
     } else {
+        if (!replay_path.empty()) {
+            window_options.REPLAY = READ_SCRIPT(replay_path, error);
+            if (!window_options.REPLAY) {
+                std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+                return HEADLESS_SCRIPT_ERROR;
+            }
+        }
         backend = MAKE_WINDOW_BACKEND(window_options, error);
         if (!backend) {
             std::fprintf(stderr, "velmoria: cannot open a window (%s); try --headless --script FILE\n",
@@ -104,7 +118,13 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Reading a script or journal set the seeds it records; a seed given here wins.
+    if (seed) SET_FIXED_SEED(seed);
     MACHINE_RESET();
+    if (!record_path.empty() && !JOURNAL_START(record_path, error)) {
+        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        return 2;
+    }
     SET_BACKEND(backend.get());
     INSTALL_RUNTIME_ERROR_TRAPS();
     START_UNITS();

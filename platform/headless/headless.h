@@ -18,6 +18,26 @@ constexpr int HEADLESS_SCRIPT_DONE = 3;
 // Exit status for a script that cannot be read or has a malformed line.
 constexpr int HEADLESS_SCRIPT_ERROR = 2;
 
+// A script played into the machine at the program's input reads. The headless
+// backend plays one; the window plays one when it replays a journal.
+class SCRIPT_PLAYER {
+public:
+    virtual ~SCRIPT_PLAYER() = default;
+    // Called at every input read (`wait`: a blocking read that found no key):
+    // delivers what is due. True when the script is used up and the program
+    // waits for input.
+    virtual bool PLAY(bool wait) = 0;
+    // Every line has been played out.
+    virtual bool FINISHED() const = 0;
+};
+
+// Reads and checks a script, and sets the seeds it records (its seed line as
+// --seed would, its clock-seed lines for RANDOMIZE to hand back). On failure
+// returns null and sets `error` to a one-line message naming the line; a
+// journal of another version of the program is refused the same way.
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error);
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const std::string& name, std::string& error);
+
 // Reads and checks the script; on failure returns null and sets `error` to a
 // one-line message naming the line.
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error);

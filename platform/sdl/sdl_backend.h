@@ -6,11 +6,16 @@
 
 #include "platform/machine.h"
 
+class SCRIPT_PLAYER;
+
 struct WINDOW_OPTIONS {
     // Pace of play: 0 unthrottled, 1 the default pace of a machine of the period,
     // higher values proportionally faster.
     int SPEED = 1;
     bool FULLSCREEN = false;
+    // A journal (or any headless script) to replay: its input drives the game
+    // instead of the player's until it is used up or the player takes over.
+    std::shared_ptr<SCRIPT_PLAYER> REPLAY;
 };
 
 // Opens the window; on failure returns null and sets `error` to a one-line reason.
