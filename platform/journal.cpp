@@ -66,13 +66,13 @@ void on_seed(uint32_t seed) { write_line("clock-seed " + std::to_string(seed)); 
 
 void at_exit() {
     write_line("# the session ended here");
-    if (journal) std::fclose(journal);
-    journal = nullptr;
+    JOURNAL_STOP();
 }
 
 }  // namespace
 
 bool JOURNAL_START(const std::string& path, std::string& error) {
+    JOURNAL_STOP();
     journal = std::fopen(path.c_str(), "w");
     if (!journal) {
         error = "cannot write the journal " + path + " (" + std::strerror(errno) + ")";
@@ -103,6 +103,13 @@ void JOURNAL_NOTE_CLOSE() {
     if (!journal) return;
     write_moment();
     write_line("close");
+}
+
+void JOURNAL_STOP() {
+    SET_INPUT_LISTENER(nullptr);
+    SET_SEED_LISTENER(nullptr);
+    if (journal) std::fclose(journal);
+    journal = nullptr;
 }
 
 bool JOURNAL_RECORDING() { return journal != nullptr; }

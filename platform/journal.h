@@ -22,6 +22,8 @@ constexpr uint64_t JOURNAL_MAX_READ = 4'294'967'295u;
 bool JOURNAL_START(const std::string& path, std::string& error);
 // The window was closed at the current input read; the program ends now.
 void JOURNAL_NOTE_CLOSE();
+// Stops writing the journal and closes it (a run's normal exit does this itself).
+void JOURNAL_STOP();
 // Whether a journal is being written.
 bool JOURNAL_RECORDING();
 // The words of a `key` line for a BIOS key word: its name, its character, or

@@ -96,6 +96,15 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
+// A word of the script as an error message can show it: bytes that are not
+// printable (a damaged file) become '?'.
+std::string shown(const std::string& word) {
+    std::string out = word.substr(0, 40);
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+    return out;
+}
+
 // Parses one line into `script`; returns an error text, empty when the line is good.
 std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) {
     std::vector<COMMAND>& out = script.COMMANDS;
@@ -143,7 +152,7 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
                 continue;
             }
             std::string one = UTF8_TO_CP437(name);
-            if (one.size() != 1) return "unknown key name \"" + name + "\"";
+            if (one.size() != 1) return "unknown key name \"" + shown(name) + "\"";
             c.KEYS.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(one[0])));
         }
     } else if (word == "mouse") {
@@ -192,7 +201,7 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
         if (line_number != 1) return "journal belongs on the first line";
         if (args.size() != 2 || lower(args[0]) != "velmoria") return "journal expects velmoria and its version";
         if (args[1] != JOURNAL_PROGRAM_VERSION)
-            return "a journal of velmoria " + args[1] + ", which this velmoria " + std::string(JOURNAL_PROGRAM_VERSION) +
+            return "a journal of velmoria " + shown(args[1]) + ", which this velmoria " + std::string(JOURNAL_PROGRAM_VERSION) +
                    " cannot replay";
         script.JOURNAL = true;
         return {};
@@ -201,7 +210,7 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
         c.PATH = trim(rest_raw);
         if (c.PATH.empty()) return word + " needs a file name";
     } else {
-        return "unknown command \"" + word + "\"";
+        return "unknown command \"" + shown(word) + "\"";
     }
     out.push_back(std::move(c));
     return {};
