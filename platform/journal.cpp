@@ -112,17 +112,9 @@ void JOURNAL_STOP() {
     journal = nullptr;
 }
 
-bool JOURNAL_RECORDING() { return journal != nullptr; }
-
 std::string JOURNAL_KEY_NAME(uint16_t key_word) {
     const KEY_CODE key{static_cast<uint8_t>(key_word & 0xFF), static_cast<uint8_t>(key_word >> 8)};
-    static constexpr const char* NAMES[] = {"Enter", "Esc", "Backspace", "Tab", "Space", "F1", "F2", "F3", "F4",
-                                            "F5", "F6", "F7", "F8", "F9", "F10", "Up", "Down", "Left", "Right",
-                                            "Home", "End", "PgUp", "PgDn", "Ins", "Del"};
-    for (const char* name : NAMES) {
-        auto named = KEY_BY_NAME(name);
-        if (named && named->CHARACTER == key.CHARACTER && named->SCAN == key.SCAN) return name;
-    }
+    if (auto name = NAME_OF_KEY(key)) return std::string(*name);
     if (key.CHARACTER > 32 && key.CHARACTER < 127) {
         KEY_CODE typed = KEY_FOR_CHARACTER(key.CHARACTER);
         if (typed.SCAN == key.SCAN) return std::string(1, static_cast<char>(key.CHARACTER));

@@ -24,8 +24,6 @@ bool JOURNAL_START(const std::string& path, std::string& error);
 void JOURNAL_NOTE_CLOSE();
 // Stops writing the journal and closes it (a run's normal exit does this itself).
 void JOURNAL_STOP();
-// Whether a journal is being written.
-bool JOURNAL_RECORDING();
 // The words of a `key` line for a BIOS key word: its name, its character, or
 // 0xSSCC where neither gives it back exactly.
 std::string JOURNAL_KEY_NAME(uint16_t key_word);

@@ -45,8 +45,8 @@ constexpr int AUDIO_RATE = 44'100;
 constexpr int16_t TONE_AMPLITUDE = 5'000;
 constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
 constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
-// A replay lets each answer to a prompt be seen coming: the screen that asks
-// stays this long (divided by the speed) before the recorded answer arrives.
+// A replay lets each answer to a question be seen coming: the screen that asks
+// stays this long (divided by the speed) before the program takes the keys.
 constexpr int64_t REPLAY_ANSWER_US = 150'000;
 // Inputs that arrive while the program works wait for its next input read;
 // beyond this many the oldest keystrokes would have been lost in the BIOS anyway.
@@ -518,14 +518,18 @@ bool WINDOW_BACKEND::GIVE_PENDING() {
 // the read is done; false when the game is the player's from here on.
 bool WINDOW_BACKEND::REPLAY_PUMP(bool wait) {
     if (!replay_over_) {
-        // The screen that asks is shown for a moment before its answer comes.
-        int64_t now = now_us();
-        if (wait && pace_.SPEED > 0) SERVICE_UNTIL(now + REPLAY_ANSWER_US / pace_.SPEED);
-        else if (!wait) KEEP_PACE();
-        else DRAIN_EVENTS();
+        if (!wait) KEEP_PACE();
+        DRAIN_EVENTS();
         HALT_IF_CLOSING();
         if (!replay_) return false;  // the player took over meanwhile
+        const uint8_t tail = MACHINE.KEY_TAIL;
         bool used_up = replay_->PLAY(wait);
+        if (wait && MACHINE.KEY_TAIL != tail && pace_.SPEED > 0) {
+            // The question stays on the screen a moment before the program
+            // takes its recorded answer.
+            SERVICE_UNTIL(now_us() + REPLAY_ANSWER_US / pace_.SPEED);
+            HALT_IF_CLOSING();
+        }
         PRESENT_IF_DUE(now_us());
         if (wait) PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
         if (!used_up) return true;
