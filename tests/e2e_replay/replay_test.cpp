@@ -146,7 +146,7 @@ TEST_F(Replay, JournalsOfAnotherVersionOrDamagedAreRefusedInOneLine) {
     };
     for (const CASE& c : cases) {
         std::ofstream(dir / "j.txt") << c.TEXT;
-        for (const std::string& how : {"--headless --script j.txt", "--replay j.txt"}) {
+        for (const char* how : {"--headless --script j.txt", "--replay j.txt"}) {
             EXPECT_EQ(RUN(dir, how), 2) << how;
             const std::string err = READ(dir / "err.txt");
             EXPECT_EQ(err.find("velmoria: j.txt line "), 0u) << err;
