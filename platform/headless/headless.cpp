@@ -218,7 +218,7 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
 
 class PLAYER final : public SCRIPT_PLAYER {
 public:
-    explicit PLAYER(std::vector<COMMAND> commands) : commands_(std::move(commands)) {}
+    PLAYER(std::vector<COMMAND> commands, bool journal) : commands_(std::move(commands)), journal_(journal) {}
 
     bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
@@ -290,6 +290,8 @@ public:
         return next_ == commands_.size() && typing_ == typed_.size() && !holding_click_;
     }
 
+    bool IS_JOURNAL() const override { return journal_; }
+
 private:
     void deliver(const COMMAND& c) {
         switch (c.KIND) {
@@ -339,6 +341,7 @@ private:
     }
 
     std::vector<COMMAND> commands_;
+    bool journal_;
     std::size_t next_ = 0;
     std::vector<KEY_CODE> typed_;
     std::size_t typing_ = 0;
@@ -358,7 +361,15 @@ public:
 
     void DELAY(unsigned ms) override { MACHINE.CLOCK_US += uint64_t{ms} * 1000; }
 
-    void SHUTDOWN(int) override { write_final_snapshots(); }
+    void SHUTDOWN(int) override {
+        // A replay that went another way than the session it replays (another
+        // world or saved game in the directory, say) ends before its journal does.
+        if (player_->IS_JOURNAL() && !player_->FINISHED())
+            std::fputs("velmoria: the program ended before the journal did: the replay went another way than the "
+                       "recorded session\n",
+                       stderr);
+        write_final_snapshots();
+    }
 
 private:
     void write_final_snapshots() {
@@ -400,7 +411,7 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const s
     // after this and wins.
     if (script.SEED) SET_FIXED_SEED(script.SEED);
     SET_CLOCK_SEEDS(std::move(script.CLOCK_SEEDS));
-    return std::make_unique<PLAYER>(std::move(script.COMMANDS));
+    return std::make_unique<PLAYER>(std::move(script.COMMANDS), script.JOURNAL);
 }
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error) {

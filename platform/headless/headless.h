@@ -29,6 +29,8 @@ public:
     virtual bool PLAY(bool wait) = 0;
     // Every line has been played out.
     virtual bool FINISHED() const = 0;
+    // The script is a journal (its first line says so).
+    virtual bool IS_JOURNAL() const = 0;
 };
 
 // Reads and checks a script, and sets the seeds it records (its seed line as
