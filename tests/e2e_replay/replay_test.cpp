@@ -157,14 +157,15 @@ TEST_F(Replay, JournalsOfAnotherVersionOrDamagedAreRefusedInOneLine) {
 }
 
 TEST_F(Replay, AReplayThatEndsBeforeItsJournalSaysSo) {
-    // The session went on after the menu; here "0" leaves the program instead.
+    // The session went on after the menu; here "0" (a whole one-digit answer)
+    // leaves the program instead.
     const fs::path dir = FRESH_DIR("run");
     std::ofstream(dir / "j.txt") << "journal velmoria " << JOURNAL_PROGRAM_VERSION
-                                 << "\nat 1\nkey Space\nat 3\nkey 0\nat 4\nkey Enter\nat 9\nkey 1\n";
+                                 << "\nat 1\nkey Space\nat 3\nkey 0\nat 4\nkey Enter\n";
     EXPECT_EQ(RUN(dir, "--headless --script j.txt"), 0);
     EXPECT_NE(READ(dir / "err.txt").find("the replay went another way"), std::string::npos) << READ(dir / "err.txt");
     std::ofstream(dir / "j.txt") << "journal velmoria " << JOURNAL_PROGRAM_VERSION
-                                 << "\nat 1\nkey Space\nat 3\nkey 0\nat 4\nkey Enter\n";
+                                 << "\nat 1\nkey Space\nat 3\nkey 0\n";
     EXPECT_EQ(RUN(dir, "--headless --script j.txt"), 0);
     EXPECT_EQ(READ(dir / "err.txt"), "");
 }
