@@ -339,6 +339,7 @@ TEST_F(WindowJournal, ASessionInTheWindowReplaysHeadlessToTheSameRun) {
 TEST_F(WindowReplay, TheJournalPlaysThePlayersKeysAreIgnoredAndEnterHandsTheGameOver) {
     OPEN(JOURNAL_AB);
     push_text("x");  // the player's key during the replay does not reach the game
+    push_key(SDL_SCANCODE_F11);  // the window's own keys work: a faster pace
     EXPECT_EQ(READKEY(), 'a');
     EXPECT_EQ(READKEY(), 'b');
     std::thread player([] {
