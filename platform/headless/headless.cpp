@@ -21,14 +21,14 @@
 
 namespace {
 
-enum class OP { KEYS, MOUSE, CLICK, PRESS, RELEASE, CLOSE, AT, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
+enum class OP { KEYS, MOUSE, CLICK, TAP, PRESS, RELEASE, CLOSE, AT, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
 
 struct COMMAND {
     OP KIND;
     int LINE;
     std::vector<KEY_CODE> KEYS;  // KEYS: the keystrokes, in order
-    int16_t X = 0, Y = 0;        // MOUSE, CLICK
-    bool RIGHT = false;          // CLICK, PRESS, RELEASE: which button
+    int16_t X = 0, Y = 0;        // MOUSE, CLICK, TAP
+    bool RIGHT = false;          // CLICK, TAP, PRESS, RELEASE: which button
     uint64_t MS = 0;             // PAUSE
     uint64_t READ = 0;           // AT: the input read the lines after it arrive at
     std::string PATH;            // SNAP_TEXT, SNAP_PNG
@@ -36,8 +36,8 @@ struct COMMAND {
 
 // The lines that bring the program input; the lines of an `at` are these.
 bool is_input(OP kind) {
-    return kind == OP::KEYS || kind == OP::MOUSE || kind == OP::CLICK || kind == OP::PRESS || kind == OP::RELEASE ||
-           kind == OP::CLOSE;
+    return kind == OP::KEYS || kind == OP::MOUSE || kind == OP::CLICK || kind == OP::TAP || kind == OP::PRESS ||
+           kind == OP::RELEASE || kind == OP::CLOSE;
 }
 
 // What a whole script holds besides its commands.
@@ -158,10 +158,10 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
     } else if (word == "mouse") {
         c.KIND = OP::MOUSE;
         if (std::string e = coordinates(0); !e.empty()) return "mouse " + e;
-    } else if (word == "click") {
-        c.KIND = OP::CLICK;
-        if (args.empty() || !button(args[0])) return "click expects left or right, then X and Y";
-        if (std::string e = coordinates(1); !e.empty()) return "click " + e;
+    } else if (word == "click" || word == "tap") {
+        c.KIND = word == "click" ? OP::CLICK : OP::TAP;
+        if (args.empty() || !button(args[0])) return word + " expects left or right, then X and Y";
+        if (std::string e = coordinates(1); !e.empty()) return word + " " + e;
     } else if (word == "press" || word == "release") {
         c.KIND = word == "press" ? OP::PRESS : OP::RELEASE;
         if (args.size() > 1 || (args.size() == 1 && !button(args[0]))) return word + " expects left or right";
@@ -307,6 +307,10 @@ private:
                 MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
                 holding_click_ = true;
                 reads_at_press_ = MACHINE.MOUSE_READS;
+                break;
+            case OP::TAP:  // pressed and let go before the program reads the mouse
+                MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
+                MACHINE_SET_MOUSE(c.X, c.Y, false, false);
                 break;
             case OP::PRESS:
             case OP::RELEASE: {
