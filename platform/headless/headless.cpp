@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/journal.h"
@@ -96,14 +98,9 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-// A word of the script as an error message can show it: bytes that are not
-// printable (a damaged file) become '?'.
-std::string shown(const std::string& word) {
-    std::string out = word.substr(0, 40);
-    for (char& ch : out)
-        if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
-    return out;
-}
+// A word of the script as an error message quotes it: a damaged file's word
+// may run on for the rest of a long line.
+std::string shown(const std::string& word) { return word.substr(0, 40); }
 
 // Parses one line into `script`; returns an error text, empty when the line is good.
 std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) {
@@ -395,6 +392,24 @@ private:
     HEADLESS_OPTIONS options_;
 };
 
+// A script may come from anyone: the bytes of a bad line that a terminal would
+// act on (control characters, and all but plain ASCII, which may hold the
+// 8-bit controls) are shown as \xNN in the message, never sent as they are.
+std::string ESCAPED(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += ch;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const std::string& name,
@@ -407,7 +422,7 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const s
         std::string problem = parse_line(line, number, script);
         if (!problem.empty()) {
             error = name + " line " + std::to_string(number) + ": " + (script.JOURNAL ? "damaged journal: " : "") +
-                    problem;
+                    ESCAPED(problem);
             return nullptr;
         }
     }
@@ -419,10 +434,18 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const s
 }
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error) {
+    // A directory opens as a stream that reads nothing; only an ordinary file
+    // (or a pipe or terminal the user points at) is a script.
+    struct stat st{};
+    const bool is_directory = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     std::ifstream in(path, std::ios::binary);
+    if (is_directory || !in) {
+        error = "cannot read the script " + path;
+        return nullptr;
+    }
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    text << in.rdbuf();
+    if (in.bad()) {
         error = "cannot read the script " + path;
         return nullptr;
     }
