@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script_player.h"
 
 struct HEADLESS_OPTIONS {
     std::string SCRIPT_PATH;
@@ -17,21 +18,6 @@ struct HEADLESS_OPTIONS {
 constexpr int HEADLESS_SCRIPT_DONE = 3;
 // Exit status for a script that cannot be read or has a malformed line.
 constexpr int HEADLESS_SCRIPT_ERROR = 2;
-
-// A script played into the machine at the program's input reads. The headless
-// backend plays one; the window plays one when it replays a journal.
-class SCRIPT_PLAYER {
-public:
-    virtual ~SCRIPT_PLAYER() = default;
-    // Called at every input read (`wait`: a blocking read that found no key):
-    // delivers what is due. True when the script is used up and the program
-    // waits for input.
-    virtual bool PLAY(bool wait) = 0;
-    // Every line has been played out.
-    virtual bool FINISHED() const = 0;
-    // The script is a journal (its first line says so).
-    virtual bool IS_JOURNAL() const = 0;
-};
 
 // Reads and checks a script, and sets the seeds it records (its seed line as
 // --seed would, its clock-seed lines for RANDOMIZE to hand back). On failure

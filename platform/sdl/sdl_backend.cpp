@@ -25,8 +25,8 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include <thread>
 #include <vector>
 
-#include "platform/headless/headless.h"
 #include "platform/journal.h"
+#include "platform/script_player.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_pace.h"
 #include "platform/sdl/window_sound.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script_player.h"
 
-class SCRIPT_PLAYER;
 
 struct WINDOW_OPTIONS {
     // Pace of play: 0 unthrottled, 1 the default pace of a machine of the period,
