@@ -13,13 +13,14 @@ extern const std::string_view JOURNAL_PROGRAM_VERSION;
 constexpr uint64_t JOURNAL_MAX_READ = 4'294'967'295u;
 
 // Starts a journal in `path` (written over) for the run about to start: its
-// first lines name the version and the fixed seed, if one is set. From here on
+// first lines name the version, the fixed seed if one is set, and whether the
+// session plays with the mouse (the player's remembered choice or --keyboard). From here on
 // every input the machine takes and every seed the clock gives is appended and
 // flushed at once, so a crash or a kill loses at most the input being written.
 // A run that ends through the process's normal exit closes the journal with a
 // comment line saying so; a journal without it was cut short.
 // False with a one-line reason when the file cannot be written.
-bool JOURNAL_START(const std::string& path, std::string& error);
+bool JOURNAL_START(const std::string& path, bool use_mouse, std::string& error);
 // The window was closed at the current input read; the program ends now.
 void JOURNAL_NOTE_CLOSE();
 // Stops writing the journal and closes it (a run's normal exit does this itself).

@@ -4,6 +4,8 @@
 // program reads the script (platform/headless/) and hands it to the backend,
 // which knows it only by this.
 
+#include <optional>
+
 // What a backend asks of a script at each input read.
 class SCRIPT_PLAYER {
 public:
@@ -16,4 +18,6 @@ public:
     virtual bool FINISHED() const = 0;
     // The script is a journal (its first line says so).
     virtual bool IS_JOURNAL() const = 0;
+    // Whether the recorded session played with the mouse (its use-mouse line).
+    virtual std::optional<bool> USE_MOUSE() const = 0;
 };

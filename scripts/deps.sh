@@ -9,6 +9,8 @@ PACKAGES=(
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libcli11-dev
+  dpkg-dev file
 )
 
 missing=()

@@ -48,6 +48,7 @@ struct SCRIPT {
     std::optional<uint32_t> SEED;         // seed N
     std::vector<uint32_t> CLOCK_SEEDS;    // clock-seed N, in order
     bool JOURNAL = false;                 // begins with a journal line
+    std::optional<bool> USE_MOUSE;        // use-mouse yes|no
 };
 
 std::string lower(std::string_view s) {
@@ -194,6 +195,10 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
             script.CLOCK_SEEDS.push_back(static_cast<uint32_t>(seed));
         }
         return {};
+    } else if (word == "use-mouse") {
+        if (args.size() != 1 || (lower(args[0]) != "yes" && lower(args[0]) != "no")) return "use-mouse expects yes or no";
+        script.USE_MOUSE = lower(args[0]) == "yes";
+        return {};
     } else if (word == "journal") {
         if (line_number != 1) return "journal belongs on the first line";
         if (args.size() != 2 || lower(args[0]) != "velmoria") return "journal expects velmoria and its version";
@@ -215,7 +220,8 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
 
 class PLAYER final : public SCRIPT_PLAYER {
 public:
-    PLAYER(std::vector<COMMAND> commands, bool journal) : commands_(std::move(commands)), journal_(journal) {}
+    PLAYER(std::vector<COMMAND> commands, bool journal, std::optional<bool> use_mouse)
+        : commands_(std::move(commands)), journal_(journal), use_mouse_(use_mouse) {}
 
     bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
@@ -289,6 +295,8 @@ public:
 
     bool IS_JOURNAL() const override { return journal_; }
 
+    std::optional<bool> USE_MOUSE() const override { return use_mouse_; }
+
 private:
     void deliver(const COMMAND& c) {
         switch (c.KIND) {
@@ -343,6 +351,7 @@ private:
 
     std::vector<COMMAND> commands_;
     bool journal_;
+    std::optional<bool> use_mouse_;
     std::size_t next_ = 0;
     std::vector<KEY_CODE> typed_;
     std::size_t typing_ = 0;
@@ -353,7 +362,7 @@ private:
 
 class HEADLESS_BACKEND final : public BACKEND {
 public:
-    HEADLESS_BACKEND(std::unique_ptr<SCRIPT_PLAYER> player, HEADLESS_OPTIONS options)
+    HEADLESS_BACKEND(std::shared_ptr<SCRIPT_PLAYER> player, HEADLESS_OPTIONS options)
         : player_(std::move(player)), options_(std::move(options)) {}
 
     void PUMP(bool wait) override {
@@ -388,7 +397,7 @@ private:
         END_PROCESS(HEADLESS_SCRIPT_DONE);
     }
 
-    std::unique_ptr<SCRIPT_PLAYER> player_;
+    std::shared_ptr<SCRIPT_PLAYER> player_;
     HEADLESS_OPTIONS options_;
 };
 
@@ -430,7 +439,7 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const s
     // after this and wins.
     if (script.SEED) SET_FIXED_SEED(script.SEED);
     SET_CLOCK_SEEDS(std::move(script.CLOCK_SEEDS));
-    return std::make_unique<PLAYER>(std::move(script.COMMANDS), script.JOURNAL);
+    return std::make_unique<PLAYER>(std::move(script.COMMANDS), script.JOURNAL, script.USE_MOUSE);
 }
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error) {
@@ -450,6 +459,10 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string&
         return nullptr;
     }
     return READ_SCRIPT_TEXT(text.str(), path, error);
+}
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FOR(std::shared_ptr<SCRIPT_PLAYER> script, const HEADLESS_OPTIONS& options) {
+    return std::make_unique<HEADLESS_BACKEND>(std::move(script), options);
 }
 
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script, const HEADLESS_OPTIONS& options,

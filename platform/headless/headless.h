@@ -29,6 +29,8 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const s
 // Reads and checks the script; on failure returns null and sets `error` to a
 // one-line message naming the line.
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error);
+// A headless backend playing a script already read.
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FOR(std::shared_ptr<SCRIPT_PLAYER> script, const HEADLESS_OPTIONS& options);
 // A headless backend fed from script text (for tests).
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script,
                                                          const HEADLESS_OPTIONS& options,

@@ -293,7 +293,7 @@ TEST_F(WindowJournal, ASessionInTheWindowReplaysHeadlessToTheSameRun) {
     ASSERT_TRUE(window) << error;
     WATCHED_WINDOW watched(std::move(window));
     ASSERT_TRUE(TRACE_OPEN("trace.txt"));
-    ASSERT_TRUE(JOURNAL_START("../window.journal", error)) << error;
+    ASSERT_TRUE(JOURNAL_START("../window.journal", true, error)) << error;
     SET_BACKEND(&watched);
 
     std::string problem;
@@ -357,7 +357,7 @@ TEST_F(WindowReplay, EscEndsTheProgramAndAJournalOfTheReplaySaysWhere) {
     OPEN(JOURNAL_AB);
     const fs::path journal = root / "again.journal";
     std::string error;
-    ASSERT_TRUE(JOURNAL_START(journal.string(), error)) << error;
+    ASSERT_TRUE(JOURNAL_START(journal.string(), true, error)) << error;
     EXPECT_EQ(READKEY(), 'a');
     std::thread player([] {
         std::this_thread::sleep_for(50ms);
