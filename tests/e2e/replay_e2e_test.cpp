@@ -118,7 +118,7 @@ TEST_F(Replay, ARecordedSessionReplaysToTheSameTraceScreensAndSavedGame) {
     EXPECT_SAME_RUN(played, replayed);
 }
 
-TEST_F(Replay, ARunWithoutASeedRecordsTheSeedTheClockGave) {
+TEST_F(Replay, ARunWithoutASeedRecordsTheSeedTheClockGaveAndTheMouseChoice) {
     // A new game of three players on World 1990, left at the first placement prompt.
     std::ofstream(root / "new.script") << "wait\nkey Space\nwait\ntype 1\nkey Enter\n"
                                           "wait\nkey Enter\nwait\ntype 3\nkey Enter\nwait\nkey Enter\n"
@@ -126,8 +126,11 @@ TEST_F(Replay, ARunWithoutASeedRecordsTheSeedTheClockGave) {
                                           "wait\nkey Enter\nwait\nkey Enter\nwait\nkey Enter\nwait\nkey n\n"
                                           "wait\nkey Enter\nwait\nkey y\n";
     const fs::path played = FRESH_DIR("played"), replayed = FRESH_DIR("replayed");
-    ASSERT_EQ(RUN(played, "--headless --script ../new.script --record ../new.journal"), 3) << READ(played / "err.txt");
+    // Played with the keyboard: the replay plays with it too, without being told.
+    ASSERT_EQ(RUN(played, "--headless --script ../new.script --keyboard --record ../new.journal"), 3)
+        << READ(played / "err.txt");
     EXPECT_NE(READ(root / "new.journal").find("\nclock-seed "), std::string::npos);
+    EXPECT_NE(READ(root / "new.journal").find("\nuse-mouse no\n"), std::string::npos);
     EXPECT_NE(READ(played / "final.txt").find("Initial player setup"), std::string::npos);
     ASSERT_EQ(RUN(replayed, "--headless --script ../new.journal"), 3) << READ(replayed / "err.txt");
     EXPECT_SAME_RUN(played, replayed);

@@ -197,6 +197,7 @@ TEST(JOURNAL_FILE, AnotherVersionOrADamagedJournalIsRefusedWithOneLine) {
         {HEADER + "at 1\nmouse 10\n", "line 3: damaged journal: mouse expects X and Y"},
         {HEADER + "seed 1\nseed 2\n", "line 3: damaged journal: a script has one seed line at most"},
         {HEADER + "clock-seed 4294967296\n", "line 2: damaged journal: clock-seed expects a number"},
+        {HEADER + "use-mouse maybe\n", "line 2: damaged journal: use-mouse expects yes or no"},
         {HEADER + std::string("at 1\n\x01\xff\x00garbage\n", 17), "line 3: damaged journal: unknown command"},
     };
     for (const CASE& c : cases) {
