@@ -269,19 +269,61 @@ void SETFILLSTYLE(uint16_t pattern, uint16_t colour) {
     state.fill_colour = colour & 0x0F;
 }
 
-void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
-    if (!graphics_on()) return;
-    MACHINE_CHARGE_WORK(WORK::FILL_CALL);
-    const uint8_t border = border_colour & 0x0F;
-    if (!on_screen(seed_x, seed_y) || pixel(seed_x, seed_y) == border) return;
-    const uint8_t colour = state.fill_pattern == EMPTYFILL ? 0 : state.fill_colour;
+namespace {
 
+// A painted run of a fill: `length` pixels from framebuffer offset `start`.
+struct FILL_RUN {
+    int32_t start;
+    int32_t length;
+};
+
+// The runs the last fill from one seed painted, and the border pixels around
+// them: the pixels just left and right of each run and those above and below
+// it that it did not paint. While no run holds a border pixel and every pixel
+// around them still is one, the fill from that seed reaches exactly these runs
+// again, whatever colours they have been painted since.
+struct REMEMBERED_FILL {
+    bool valid = false;
+    int16_t x = 0, y = 0;
+    uint8_t border = 0;
+    std::vector<FILL_RUN> runs;
+    std::vector<int32_t> around;
+    uint64_t pixels = 0;
+};
+
+// Slots by seed point: the map's regions and their second pieces fit with room
+// to spare; a pointer's probes at other points take a slot over in turn.
+constexpr std::size_t REMEMBERED_FILLS = 256;
+std::vector<REMEMBERED_FILL> remembered_fills(REMEMBERED_FILLS);
+
+REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
+    const auto key = static_cast<uint32_t>(y) * SCREEN_WIDTH + static_cast<uint32_t>(x);
+    return remembered_fills[(key * 2654435761u) >> 24];
+}
+
+bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, int16_t y, uint8_t border) {
+    if (!fill.valid || fill.x != x || fill.y != y || fill.border != border) return false;
+    for (const FILL_RUN& run : fill.runs)
+        if (std::memchr(fb + run.start, border, static_cast<std::size_t>(run.length)) != nullptr) return false;
+    for (int32_t at : fill.around)
+        if (fb[at] != border) return false;
+    return true;
+}
+
+struct FILL_COUNT {
+    uint64_t spans = 0, painted = 0;
+};
+
+// The ordinary fill on framebuffer `fb`, from a seed that is on screen and not of
+// the border colour. With `remember`, it notes the runs it paints and what
+// encloses them.
+FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border, uint8_t colour,
+                     REMEMBERED_FILL* remember) {
     if (++fill_generation == 0) {  // the marks wrapped: start them afresh
         std::fill(fill_marks.begin(), fill_marks.end(), 0);
         fill_generation = 1;
     }
     const uint8_t mark = fill_generation;
-    uint8_t* fb = MACHINE.FRAMEBUFFER.data();
     uint8_t* marks = fill_marks.data();
     auto closed = [&](int row, int x, int count) { return closed_pixels(fb + row, marks + row, x, count, border, mark); };
 
@@ -291,7 +333,8 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
     static std::vector<SPAN_SEED> stack;
     stack.clear();
     stack.push_back({seed_x, seed_y});
-    uint64_t spans = 0, painted = 0;
+    if (remember != nullptr) remember->runs.clear();
+    FILL_COUNT count_of;
     while (!stack.empty()) {
         SPAN_SEED s = stack.back();
         stack.pop_back();
@@ -314,8 +357,9 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
         }
         std::memset(fb + row + left, colour, static_cast<std::size_t>(right - left + 1));
         std::memset(marks + row + left, mark, static_cast<std::size_t>(right - left + 1));
-        ++spans;
-        painted += static_cast<uint64_t>(right - left + 1);
+        if (remember != nullptr) remember->runs.push_back({row + left, right - left + 1});
+        ++count_of.spans;
+        count_of.painted += static_cast<uint64_t>(right - left + 1);
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
             const int nrow = ny * SCREEN_WIDTH;
@@ -329,9 +373,77 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
             }
         }
     }
-    MACHINE_CHARGE_WORK(WORK::FILL_SPAN, spans);
-    MACHINE_CHARGE_WORK(WORK::FILL_PIXEL, painted);
+    if (remember != nullptr) {
+        // Every pixel next to the painted ones that was not painted stopped the
+        // fill, so it is of the border colour (or the screen's edge stopped it).
+        remember->around.clear();
+        for (const FILL_RUN& run : remember->runs) {
+            const int y = run.start / SCREEN_WIDTH, left = run.start % SCREEN_WIDTH;
+            const int right = left + run.length - 1;
+            if (left > 0) remember->around.push_back(run.start - 1);
+            if (right < SCREEN_WIDTH - 1) remember->around.push_back(run.start + run.length);
+            for (int ny : {y - 1, y + 1}) {
+                if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
+                for (int at = ny * SCREEN_WIDTH + left, last = ny * SCREEN_WIDTH + right; at <= last; ++at)
+                    if (marks[at] != mark) remember->around.push_back(at);
+            }
+        }
+        remember->pixels = count_of.painted;
+        remember->valid = true;
+        remember->x = seed_x;
+        remember->y = seed_y;
+        remember->border = border;
+    }
+    return count_of;
+}
+
+// What every fill shares: no effect without graphics or on a seed off the screen
+// or on the border, the machine time charged by the runs and pixels painted.
+template <typename PAINT>
+void fill_and_charge(int16_t seed_x, int16_t seed_y, uint16_t border_colour, PAINT paint) {
+    if (!graphics_on()) return;
+    MACHINE_CHARGE_WORK(WORK::FILL_CALL);
+    const uint8_t border = border_colour & 0x0F;
+    if (!on_screen(seed_x, seed_y) || pixel(seed_x, seed_y) == border) return;
+    const uint8_t colour = state.fill_pattern == EMPTYFILL ? 0 : state.fill_colour;
+    const FILL_COUNT count = paint(border, colour);
+    MACHINE_CHARGE_WORK(WORK::FILL_SPAN, count.spans);
+    MACHINE_CHARGE_WORK(WORK::FILL_PIXEL, count.painted);
     MACHINE_CHANGED();
+}
+
+}  // namespace
+
+void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
+    fill_and_charge(seed_x, seed_y, border_colour, [&](uint8_t border, uint8_t colour) {
+        uint8_t* fb = MACHINE.FRAMEBUFFER.data();
+        REMEMBERED_FILL& remembered = remembered_fill(seed_x, seed_y);
+        // A region refilled in another colour is painted over the runs found last
+        // time, once they are seen to be enclosed as they were.
+        if (!still_encloses(remembered, fb, seed_x, seed_y, border))
+            return scan_fill(fb, seed_x, seed_y, border, colour, &remembered);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+        std::vector<uint8_t> expected(MACHINE.FRAMEBUFFER.begin(), MACHINE.FRAMEBUFFER.end());
+        const FILL_COUNT expected_count = scan_fill(expected.data(), seed_x, seed_y, border, colour, nullptr);
+#endif
+        for (const FILL_RUN& run : remembered.runs)
+            std::memset(fb + run.start, colour, static_cast<std::size_t>(run.length));
+        const FILL_COUNT count{remembered.runs.size(), remembered.pixels};
+#if defined(VELMORIA_CHECK_INVARIANTS)
+        if (std::memcmp(expected.data(), fb, expected.size()) != 0 || expected_count.spans != count.spans ||
+            expected_count.painted != count.painted) {
+            std::fputs("velmoria: a fill over remembered runs differs from the ordinary fill\n", stderr);
+            std::abort();
+        }
+#endif
+        return count;
+    });
+}
+
+void FLOODFILL_BY_SCAN(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
+    fill_and_charge(seed_x, seed_y, border_colour, [&](uint8_t border, uint8_t colour) {
+        return scan_fill(MACHINE.FRAMEBUFFER.data(), seed_x, seed_y, border, colour, nullptr);
+    });
 }
 
 uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
