@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,19 @@ bool scan_pending = false;
 uint8_t pending_scan = 0;
 
 uint8_t background() { return TEXTATTR >> 4; }
+
+// MACHINE.CELL_PAINTED keeps what the pixels of each cell of the graphics screen
+// show. Text written again as it stands there (the turn line, a status field)
+// is then not painted again; its time is charged all the same.
+constexpr uint16_t NOT_PAINTED = 0;
+
+// While painting is held, cells written are recorded and charged, and painted
+// only when the hold ends, if they then show something else.
+bool painting_held = false;
+std::array<bool, TEXT_ROWS * TEXT_COLUMNS> cell_pending{};
+std::vector<int> pending_cells;
+
+uint16_t cell_value(uint8_t c, uint8_t attribute) { return static_cast<uint16_t>(1 + c + (attribute << 8)); }
 
 // Each glyph of the cell font as the pixel masks of its rows, made once.
 static_assert(CELL_WIDTH == 8, "a cell row is one group of pixels");
@@ -72,13 +86,50 @@ uint8_t* cell_pixels(int column, int row) {
 
 uint8_t* cell_text(int column, int row) { return MACHINE.GRAPHICS_TEXT.data() + (row * TEXT_COLUMNS + column) * 2; }
 
+void paint_cell(int index) {
+    const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    paint_rows(cell_pixels(index % TEXT_COLUMNS, index / TEXT_COLUMNS), text[0], cell_colours(text[1]));
+    MACHINE.CELL_PAINTED[index] = cell_value(text[0], text[1]);
+    MACHINE_CHANGED();
+}
+
+// The cells written while painting was held that do not show their text yet.
+void paint_pending_cells() {
+    for (int index : pending_cells) {
+        cell_pending[index] = false;
+        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+        if (MACHINE.CELL_PAINTED[index] != cell_value(text[0], text[1])) paint_cell(index);
+    }
+    pending_cells.clear();
+}
+
+// One character into a cell of the graphics screen: recorded, charged, and
+// painted unless the cell shows it already or painting is held.
+void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const CELL_COLOURS& colours) {
+    const int index = row * TEXT_COLUMNS + column;
+    uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    text[0] = c;
+    text[1] = attribute;
+    MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+    // Output all the same: a program that keeps writing is not idle.
+    MACHINE.EMPTY_POLLS = 0;
+    if (painting_held) {
+        if (!cell_pending[index]) {
+            cell_pending[index] = true;
+            pending_cells.push_back(index);
+        }
+        return;
+    }
+    if (MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) return;
+    paint_rows(cell_pixels(column, row), c, colours);
+    MACHINE.CELL_PAINTED[index] = cell_value(c, attribute);
+    MACHINE_CHANGED();
+}
+
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
     if (MACHINE.GRAPHICS_ON) {
-        paint_rows(cell_pixels(column, row), c, cell_colours(attribute));
-        uint8_t* text = cell_text(column, row);
-        text[0] = c;
-        text[1] = attribute;
-        MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+        put_graphics_cell(column, row, c, attribute, cell_colours(attribute));
+        return;
     } else {
         const int index = (row * TEXT_COLUMNS + column) * 2;
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -91,6 +142,7 @@ void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
 
 void scroll_up() {
     if (MACHINE.GRAPHICS_ON) {
+        paint_pending_cells();  // the text moves up with its pixels
         constexpr int row_pixels = CELL_HEIGHT * SCREEN_WIDTH;
         uint8_t* fb = MACHINE.FRAMEBUFFER.data();
         std::memmove(fb, fb + row_pixels, (TEXT_ROWS - 1) * row_pixels);
@@ -99,6 +151,9 @@ void scroll_up() {
         uint8_t* text = MACHINE.GRAPHICS_TEXT.data();
         std::memmove(text, text + TEXT_COLUMNS * 2, (TEXT_ROWS - 1) * TEXT_COLUMNS * 2);
         std::memset(text + (TEXT_ROWS - 1) * TEXT_COLUMNS * 2, 0, TEXT_COLUMNS * 2);
+        std::memmove(MACHINE.CELL_PAINTED.data(), MACHINE.CELL_PAINTED.data() + TEXT_COLUMNS,
+                     (TEXT_ROWS - 1) * TEXT_COLUMNS * sizeof MACHINE.CELL_PAINTED[0]);
+        std::fill(MACHINE.CELL_PAINTED.end() - TEXT_COLUMNS, MACHINE.CELL_PAINTED.end(), NOT_PAINTED);
         MACHINE_CHARGE_WORK(WORK::CONSOLE_SCROLL_GRAPH);
     } else {
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -156,16 +211,10 @@ void put_on_graphics(std::string_view text) {
             continue;
         }
         int column = MACHINE.CURSOR_X;
-        uint8_t* pixels = cell_pixels(column, MACHINE.CURSOR_Y);
-        uint8_t* cell = cell_text(column, MACHINE.CURSOR_Y);
-        for (; i < text.size(); ++i, pixels += CELL_WIDTH, cell += 2) {
+        for (; i < text.size(); ++i) {
             const uint8_t c = static_cast<uint8_t>(text[i]);
             if (is_control(c)) break;
-            paint_rows(pixels, c, colours);
-            cell[0] = c;
-            cell[1] = attribute;
-            MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
-            MACHINE_CHANGED();
+            put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours);
             column = static_cast<uint8_t>(column + 1);  // as the cursor counts
             if (column >= TEXT_COLUMNS) {
                 MACHINE.CURSOR_X = 0;
@@ -198,6 +247,7 @@ void CLRSCR() {
     if (MACHINE.GRAPHICS_ON) {
         MACHINE.FRAMEBUFFER.fill(background());
         MACHINE.GRAPHICS_TEXT.fill(0);
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
         MACHINE_CHARGE_WORK(WORK::CONSOLE_CLEAR_GRAPH);
     } else {
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -287,7 +337,30 @@ void NOSOUND() {
 
 bool CONSOLE_CODE_PENDING() { return scan_pending; }
 
+void CONSOLE_CELLS_OVERDRAWN(int top, int bottom) {
+    top = std::max(top, 0) / CELL_HEIGHT;
+    bottom = std::min(bottom, SCREEN_HEIGHT - 1) / CELL_HEIGHT;
+    if (top > bottom) return;
+    // Text still held back there is the text the drawing went over: it stays unpainted.
+    for (int index = top * TEXT_COLUMNS; index < (bottom + 1) * TEXT_COLUMNS; ++index) {
+        MACHINE.CELL_PAINTED[index] = NOT_PAINTED;
+        cell_pending[index] = false;
+    }
+    std::erase_if(pending_cells, [](int index) { return !cell_pending[index]; });
+}
+
+void CONSOLE_HOLD_PAINTING() { painting_held = true; }
+
+void CONSOLE_RELEASE_PAINTING() {
+    painting_held = false;
+    paint_pending_cells();
+}
+
 void CRT_RESET() {
+    MACHINE.CELL_PAINTED.fill(NOT_PAINTED);
+    cell_pending.fill(false);
+    pending_cells.clear();
+    painting_held = false;
     TEXTATTR = 0x07;
     scan_pending = false;
     pending_scan = 0;

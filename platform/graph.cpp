@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/crt.h"
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pixel_rows.h"
@@ -178,6 +179,7 @@ void INITGRAPH(int16_t& driver, int16_t& mode, std::string_view) {
     MACHINE.VIDEO_MODE = VIDEO_MODE_EGA_HIGH;
     MACHINE.FRAMEBUFFER.fill(0);
     MACHINE.GRAPHICS_TEXT.fill(0);
+    CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE.PALETTE = DEFAULT_PALETTE;
     MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
     restore_defaults();
@@ -226,6 +228,7 @@ void CLEARDEVICE() {
     if (!graphics_on()) return;
     MACHINE.FRAMEBUFFER.fill(0);
     MACHINE.GRAPHICS_TEXT.fill(0);
+    CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE_CHARGE_WORK(WORK::CLEAR_DEVICE);
     MACHINE_CHANGED();
 }
@@ -233,6 +236,7 @@ void CLEARDEVICE() {
 void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics_on()) return;
     uint64_t painted = draw_line(x1, y1, x2, y2, state.colour);
+    CONSOLE_CELLS_OVERDRAWN(std::min(y1, y2), std::max(y1, y2));
     MACHINE_CHARGE_WORK(WORK::LINE_CALL);
     MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
     MACHINE_CHANGED();
@@ -242,6 +246,7 @@ void RECTANGLE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics_on()) return;
     uint64_t painted = draw_line(x1, y1, x2, y1, state.colour) + draw_line(x2, y1, x2, y2, state.colour) +
                        draw_line(x2, y2, x1, y2, state.colour) + draw_line(x1, y2, x1, y1, state.colour);
+    CONSOLE_CELLS_OVERDRAWN(std::min(y1, y2), std::max(y1, y2));
     MACHINE_CHARGE_WORK(WORK::LINE_CALL, 4);
     MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
     MACHINE_CHANGED();
@@ -250,6 +255,7 @@ void RECTANGLE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void PUTPIXEL(int16_t x, int16_t y, uint16_t colour) {
     if (!graphics_on()) return;
     if (on_screen(x, y)) pixel(x, y) = colour & 0x0F;
+    CONSOLE_CELLS_OVERDRAWN(y, y);
     MACHINE_CHARGE_WORK(WORK::PIXEL);
     MACHINE_CHANGED();
 }
@@ -289,6 +295,7 @@ struct REMEMBERED_FILL {
     std::vector<FILL_RUN> runs;
     std::vector<int32_t> around;
     uint64_t pixels = 0;
+    int top = 0, bottom = 0;  // the rows of the runs
 };
 
 // Slots by seed point: the map's regions and their second pieces fit with room
@@ -312,6 +319,7 @@ bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, i
 
 struct FILL_COUNT {
     uint64_t spans = 0, painted = 0;
+    int top = SCREEN_HEIGHT, bottom = -1;  // the rows painted
 };
 
 // The ordinary fill on framebuffer `fb`, from a seed that is on screen and not of
@@ -360,6 +368,8 @@ FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border
         if (remember != nullptr) remember->runs.push_back({row + left, right - left + 1});
         ++count_of.spans;
         count_of.painted += static_cast<uint64_t>(right - left + 1);
+        count_of.top = std::min<int>(count_of.top, s.y);
+        count_of.bottom = std::max<int>(count_of.bottom, s.y);
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
             const int nrow = ny * SCREEN_WIDTH;
@@ -389,6 +399,8 @@ FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border
             }
         }
         remember->pixels = count_of.painted;
+        remember->top = count_of.top;
+        remember->bottom = count_of.bottom;
         remember->valid = true;
         remember->x = seed_x;
         remember->y = seed_y;
@@ -407,6 +419,7 @@ void fill_and_charge(int16_t seed_x, int16_t seed_y, uint16_t border_colour, PAI
     if (!on_screen(seed_x, seed_y) || pixel(seed_x, seed_y) == border) return;
     const uint8_t colour = state.fill_pattern == EMPTYFILL ? 0 : state.fill_colour;
     const FILL_COUNT count = paint(border, colour);
+    CONSOLE_CELLS_OVERDRAWN(count.top, count.bottom);
     MACHINE_CHARGE_WORK(WORK::FILL_SPAN, count.spans);
     MACHINE_CHARGE_WORK(WORK::FILL_PIXEL, count.painted);
     MACHINE_CHANGED();
@@ -428,7 +441,7 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
 #endif
         for (const FILL_RUN& run : remembered.runs)
             std::memset(fb + run.start, colour, static_cast<std::size_t>(run.length));
-        const FILL_COUNT count{remembered.runs.size(), remembered.pixels};
+        const FILL_COUNT count{remembered.runs.size(), remembered.pixels, remembered.top, remembered.bottom};
 #if defined(VELMORIA_CHECK_INVARIANTS)
         if (std::memcmp(expected.data(), fb, expected.size()) != 0 || expected_count.spans != count.spans ||
             expected_count.painted != count.painted) {
@@ -639,6 +652,7 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
         case NOTPUT: put_rows<NOTPUT>(x0, y0, width, height, in + 4); break;
         default: put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
     }
+    CONSOLE_CELLS_OVERDRAWN(y0, y0 + height - 1);
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
     MACHINE_CHANGED();
@@ -683,6 +697,7 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     if (!graphics_on()) return;
     if (const STROKE_FONT* f = stroke_font()) {
         uint64_t painted = STROKE_OUTTEXT(*f, state.char_size, state.direction, x, y, text, state.colour);
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);  // strokes reach beyond the text's box
         MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
         MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
         MACHINE_CHANGED();
@@ -707,6 +722,10 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
         }
         cell_pixels += static_cast<uint64_t>(64 * scale * scale);
     }
+    if (state.direction == HORIZDIR)
+        CONSOLE_CELLS_OVERDRAWN(y, y + 8 * scale - 1);
+    else
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_PIXEL, cell_pixels);
     MACHINE_CHANGED();
