@@ -1,6 +1,8 @@
 #include "game/trace.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 
 #include "game/world_data.h"
@@ -16,17 +18,36 @@ TURN_WATCHER WATCHER = nullptr;
 constexpr std::size_t TRACE_BUFFER = 1 << 16;
 
 // The longest line: two counters, 52 regions of an owner and up to 999 armies,
-// 10 players of three card counts, each field at most six characters and a space.
-constexpr std::size_t LONGEST_LINE = (2 + 2 * ABS_MAX_REG + 3 * ABS_MAX_PLAYER + 2) * 7 + 1;
+// 10 players of three card counts, each field a space and at most eleven
+// characters, and room for the last field's four places.
+constexpr std::size_t LONGEST_LINE = (2 + 2 * ABS_MAX_REG + 3 * ABS_MAX_PLAYER + 2) * 12 + 4;
+
+// The text of 0..999, which nearly every field is, each with a space before it.
+struct SMALL_NUMBER {
+    char TEXT[4];
+    uint8_t LENGTH;
+};
+const auto SMALL_NUMBERS = [] {
+    std::array<SMALL_NUMBER, 1000> numbers{};
+    for (int v = 0; v < 1000; ++v) {
+        numbers[v].TEXT[0] = ' ';
+        numbers[v].LENGTH = static_cast<uint8_t>(std::to_chars(numbers[v].TEXT + 1, numbers[v].TEXT + 4, v).ptr - numbers[v].TEXT);
+    }
+    return numbers;
+}();
 
 // Writes the line for `player` into `out`, which holds LONGEST_LINE; returns its end.
 char* WRITE_LINE(char* out, int16_t player) {
+    char* const start = out;
     char* const end = out + LONGEST_LINE;
-    bool first = true;
     auto add = [&](int32_t value) {
-        if (!first) *out++ = ' ';
-        first = false;
-        out = std::to_chars(out, end, value).ptr;
+        if (value >= 0 && value < 1000) {
+            std::memcpy(out, SMALL_NUMBERS[value].TEXT, 4);  // a field takes at least four places
+            out += SMALL_NUMBERS[value].LENGTH;
+        } else {
+            *out++ = ' ';
+            out = std::to_chars(out, end, value).ptr;
+        }
     };
     add(GAME.TURN);
     add(player);
@@ -38,7 +59,9 @@ char* WRITE_LINE(char* out, int16_t player) {
         for (int16_t k = 1; k <= 3; ++k) add(PLAYERS[p].CARD_ARRAY[k]);
     add(GAME.MEGAPOWER);
     add(GAME.MEGA_COUNT);
-    return out;
+    // Every field came with a space before it; the line starts with none.
+    std::memmove(start, start + 1, static_cast<std::size_t>(out - start - 1));
+    return out - 1;
 }
 
 }  // namespace
