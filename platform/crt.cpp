@@ -104,13 +104,16 @@ void paint_pending_cells() {
 }
 
 // One character into a cell of the graphics screen: recorded, charged, and
-// painted unless the cell shows it already or painting is held.
-void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const CELL_COLOURS& colours) {
+// painted unless the cell shows it already or painting is held. Characters that
+// paint nothing are counted in `uncharged` and charged together before the next
+// painting, since nothing is drawn between their charges; the caller charges
+// what is left.
+void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const CELL_COLOURS& colours,
+                       uint64_t& uncharged) {
     const int index = row * TEXT_COLUMNS + column;
     uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
     text[0] = c;
     text[1] = attribute;
-    MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
     // Output all the same: a program that keeps writing is not idle.
     MACHINE.EMPTY_POLLS = 0;
     if (painting_held) {
@@ -118,17 +121,26 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const 
             cell_pending[index] = true;
             pending_cells.push_back(index);
         }
+        ++uncharged;
         return;
     }
-    if (MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) return;
+    if (MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+        ++uncharged;
+        return;
+    }
+    if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+    uncharged = 0;
     paint_rows(cell_pixels(column, row), c, colours);
     MACHINE.CELL_PAINTED[index] = cell_value(c, attribute);
+    MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
     MACHINE_CHANGED();
 }
 
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
     if (MACHINE.GRAPHICS_ON) {
-        put_graphics_cell(column, row, c, attribute, cell_colours(attribute));
+        uint64_t uncharged = 0;
+        put_graphics_cell(column, row, c, attribute, cell_colours(attribute), uncharged);
+        if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
         return;
     } else {
         const int index = (row * TEXT_COLUMNS + column) * 2;
@@ -211,12 +223,15 @@ void put_on_graphics(std::string_view text) {
             continue;
         }
         int column = MACHINE.CURSOR_X;
+        uint64_t uncharged = 0;  // characters written since the last charge, none painted
         for (; i < text.size(); ++i) {
             const uint8_t c = static_cast<uint8_t>(text[i]);
             if (is_control(c)) break;
-            put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours);
+            put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
             column = static_cast<uint8_t>(column + 1);  // as the cursor counts
             if (column >= TEXT_COLUMNS) {
+                if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+                uncharged = 0;
                 MACHINE.CURSOR_X = 0;
                 line_feed();
                 ++i;
@@ -224,6 +239,7 @@ void put_on_graphics(std::string_view text) {
             }
             MACHINE.CURSOR_X = static_cast<uint8_t>(column);
         }
+        if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
     }
 }
 
