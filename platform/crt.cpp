@@ -357,11 +357,11 @@ void CONSOLE_CELLS_OVERDRAWN(int top, int bottom) {
     top = std::max(top, 0) / CELL_HEIGHT;
     bottom = std::min(bottom, SCREEN_HEIGHT - 1) / CELL_HEIGHT;
     if (top > bottom) return;
+    std::fill(MACHINE.CELL_PAINTED.begin() + top * TEXT_COLUMNS, MACHINE.CELL_PAINTED.begin() + (bottom + 1) * TEXT_COLUMNS,
+              NOT_PAINTED);
+    if (pending_cells.empty()) return;
     // Text still held back there is the text the drawing went over: it stays unpainted.
-    for (int index = top * TEXT_COLUMNS; index < (bottom + 1) * TEXT_COLUMNS; ++index) {
-        MACHINE.CELL_PAINTED[index] = NOT_PAINTED;
-        cell_pending[index] = false;
-    }
+    std::fill(cell_pending.begin() + top * TEXT_COLUMNS, cell_pending.begin() + (bottom + 1) * TEXT_COLUMNS, false);
     std::erase_if(pending_cells, [](int index) { return !cell_pending[index]; });
 }
 

@@ -293,7 +293,7 @@ struct REMEMBERED_FILL {
     int16_t x = 0, y = 0;
     uint8_t border = 0;
     std::vector<FILL_RUN> runs;
-    std::vector<int32_t> around;
+    std::vector<FILL_RUN> around;  // the border pixels, in runs along the rows
     uint64_t pixels = 0;
     int top = 0, bottom = 0;  // the rows of the runs
 };
@@ -308,12 +308,35 @@ REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
     return remembered_fills[(key * 2654435761u) >> 24];
 }
 
+// Whether any of `count` pixels from `p` is of colour `c` (`ANY`), or whether all
+// are (`!ANY`). A check of at least 16 pixels looks at its last 16 even where they
+// overlap the ones before, so no pixel is taken one at a time.
+template <bool ANY>
+bool colour_among(const uint8_t* p, int count, uint8_t c) {
+#if defined(__SSE2__)
+    if (count >= 16) {
+        const __m128i want = _mm_set1_epi8(static_cast<char>(c));
+        auto hits = [&](const uint8_t* at) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), want));
+        };
+        for (int done = 0;; done += 16) {
+            const int h = hits(p + std::min(done, count - 16));
+            if (ANY ? h != 0 : h != 0xFFFF) return ANY;
+            if (done + 16 >= count) return !ANY;
+        }
+    }
+#endif
+    for (; count > 0; ++p, --count)
+        if ((*p == c) == ANY) return ANY;
+    return !ANY;
+}
+
 bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, int16_t y, uint8_t border) {
     if (!fill.valid || fill.x != x || fill.y != y || fill.border != border) return false;
     for (const FILL_RUN& run : fill.runs)
-        if (std::memchr(fb + run.start, border, static_cast<std::size_t>(run.length)) != nullptr) return false;
-    for (int32_t at : fill.around)
-        if (fb[at] != border) return false;
+        if (colour_among<true>(fb + run.start, run.length, border)) return false;
+    for (const FILL_RUN& run : fill.around)
+        if (!colour_among<false>(fb + run.start, run.length, border)) return false;
     return true;
 }
 
@@ -386,17 +409,29 @@ FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border
     if (remember != nullptr) {
         // Every pixel next to the painted ones that was not painted stopped the
         // fill, so it is of the border colour (or the screen's edge stopped it).
-        remember->around.clear();
+        static std::vector<int32_t> around;
+        around.clear();
         for (const FILL_RUN& run : remember->runs) {
             const int y = run.start / SCREEN_WIDTH, left = run.start % SCREEN_WIDTH;
             const int right = left + run.length - 1;
-            if (left > 0) remember->around.push_back(run.start - 1);
-            if (right < SCREEN_WIDTH - 1) remember->around.push_back(run.start + run.length);
+            if (left > 0) around.push_back(run.start - 1);
+            if (right < SCREEN_WIDTH - 1) around.push_back(run.start + run.length);
             for (int ny : {y - 1, y + 1}) {
                 if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
                 for (int at = ny * SCREEN_WIDTH + left, last = ny * SCREEN_WIDTH + right; at <= last; ++at)
-                    if (marks[at] != mark) remember->around.push_back(at);
+                    if (marks[at] != mark) around.push_back(at);
             }
+        }
+        // Each pixel once, and neighbours along a row as one run to check.
+        std::sort(around.begin(), around.end());
+        around.erase(std::unique(around.begin(), around.end()), around.end());
+        remember->around.clear();
+        for (int32_t at : around) {
+            FILL_RUN* last = remember->around.empty() ? nullptr : &remember->around.back();
+            if (last != nullptr && last->start + last->length == at && at % SCREEN_WIDTH != 0)
+                ++last->length;
+            else
+                remember->around.push_back({at, 1});
         }
         remember->pixels = count_of.painted;
         remember->top = count_of.top;
