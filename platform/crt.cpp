@@ -227,7 +227,17 @@ void put_on_graphics(std::string_view text) {
         for (; i < text.size(); ++i) {
             const uint8_t c = static_cast<uint8_t>(text[i]);
             if (is_control(c)) break;
-            put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
+            // Most text is written over itself (the turn line, the status panel):
+            // such a cell is only recorded here.
+            const int index = MACHINE.CURSOR_Y * TEXT_COLUMNS + column;
+            if (!painting_held && MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+                MACHINE.GRAPHICS_TEXT[index * 2] = c;
+                MACHINE.GRAPHICS_TEXT[index * 2 + 1] = attribute;
+                MACHINE.EMPTY_POLLS = 0;
+                ++uncharged;
+            } else {
+                put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
+            }
             column = static_cast<uint8_t>(column + 1);  // as the cursor counts
             if (column >= TEXT_COLUMNS) {
                 if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
