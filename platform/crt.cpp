@@ -230,10 +230,14 @@ void put_on_graphics(std::string_view text) {
             // Most text is written over itself (the turn line, the status panel):
             // such a cell is only recorded here.
             const int index = MACHINE.CURSOR_Y * TEXT_COLUMNS + column;
-            if (!painting_held && MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+            if (painting_held || MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
                 MACHINE.GRAPHICS_TEXT[index * 2] = c;
                 MACHINE.GRAPHICS_TEXT[index * 2 + 1] = attribute;
                 MACHINE.EMPTY_POLLS = 0;
+                if (painting_held && !cell_pending[index]) {
+                    cell_pending[index] = true;
+                    pending_cells.push_back(index);
+                }
                 ++uncharged;
             } else {
                 put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
