@@ -90,6 +90,7 @@ void paint_cell(int index) {
     const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
     paint_rows(cell_pixels(index % TEXT_COLUMNS, index / TEXT_COLUMNS), text[0], cell_colours(text[1]));
     MACHINE.CELL_PAINTED[index] = cell_value(text[0], text[1]);
+    MACHINE.PAINTED_ROWS |= 1u << (index / TEXT_COLUMNS);
     MACHINE_CHANGED();
 }
 
@@ -132,6 +133,7 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const 
     uncharged = 0;
     paint_rows(cell_pixels(column, row), c, colours);
     MACHINE.CELL_PAINTED[index] = cell_value(c, attribute);
+    MACHINE.PAINTED_ROWS |= 1u << row;
     MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
     MACHINE_CHANGED();
 }
@@ -166,6 +168,7 @@ void scroll_up() {
         std::memmove(MACHINE.CELL_PAINTED.data(), MACHINE.CELL_PAINTED.data() + TEXT_COLUMNS,
                      (TEXT_ROWS - 1) * TEXT_COLUMNS * sizeof MACHINE.CELL_PAINTED[0]);
         std::fill(MACHINE.CELL_PAINTED.end() - TEXT_COLUMNS, MACHINE.CELL_PAINTED.end(), NOT_PAINTED);
+        MACHINE.PAINTED_ROWS >>= 1;
         MACHINE_CHARGE_WORK(WORK::CONSOLE_SCROLL_GRAPH);
     } else {
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -371,6 +374,10 @@ void CONSOLE_CELLS_OVERDRAWN(int top, int bottom) {
     top = std::max(top, 0) / CELL_HEIGHT;
     bottom = std::min(bottom, SCREEN_HEIGHT - 1) / CELL_HEIGHT;
     if (top > bottom) return;
+    // Most drawing is on the map, where the console has painted nothing.
+    const uint32_t rows = static_cast<uint32_t>((uint64_t{2} << bottom) - (uint64_t{1} << top));
+    if ((MACHINE.PAINTED_ROWS & rows) == 0 && pending_cells.empty()) return;
+    MACHINE.PAINTED_ROWS &= ~rows;
     std::fill(MACHINE.CELL_PAINTED.begin() + top * TEXT_COLUMNS, MACHINE.CELL_PAINTED.begin() + (bottom + 1) * TEXT_COLUMNS,
               NOT_PAINTED);
     if (pending_cells.empty()) return;
@@ -388,6 +395,7 @@ void CONSOLE_RELEASE_PAINTING() {
 
 void CRT_RESET() {
     MACHINE.CELL_PAINTED.fill(NOT_PAINTED);
+    MACHINE.PAINTED_ROWS = 0;
     cell_pending.fill(false);
     pending_cells.clear();
     painting_held = false;

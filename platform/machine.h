@@ -42,6 +42,7 @@ struct MACHINE_STATE {
     // other drawing has reached the cell's rows: 1 + character + 256 * attribute;
     // 0 where the pixels may show anything (platform/crt.cpp).
     std::array<uint16_t, TEXT_ROWS * TEXT_COLUMNS> CELL_PAINTED{};
+    uint32_t PAINTED_ROWS = 0;  // bit r: row r may hold a cell of CELL_PAINTED not 0
     uint8_t CURSOR_X = 0, CURSOR_Y = 0;            // hardware cursor, 0-based
     uint8_t CURSOR_START = 6, CURSOR_END = 7;      // scan lines; start bit 5 set hides it
 
