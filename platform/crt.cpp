@@ -84,7 +84,6 @@ uint8_t* cell_pixels(int column, int row) {
     return MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
 }
 
-uint8_t* cell_text(int column, int row) { return MACHINE.GRAPHICS_TEXT.data() + (row * TEXT_COLUMNS + column) * 2; }
 
 void paint_cell(int index) {
     const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;

@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "display/map_screen.h"
+#include "display/map_view.h"
 #include "game/world_data.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "tests/support/computer_game.h"
+#include "game/computer_game.h"
 
 namespace {
 
