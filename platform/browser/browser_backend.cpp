@@ -56,6 +56,7 @@ constexpr int64_t YIELD_EVERY_US = 20'000;     // long work hands the page its t
 constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input looks round at least this often
 constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
 constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
+constexpr std::size_t EVENTS_MOST = 64;  // input kept for the next read; the BIOS keeps only 15 keys anyway
 
 int64_t now_us() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 
@@ -105,10 +106,14 @@ private:
     bool NEEDS_PRESENT(int64_t now) const;
     void PRESENT_IF_DUE(int64_t now);
     void PRESENT(int64_t now);
+    void QUEUE(const PAGE_EVENT& event);
     void QUEUE_MOUSE(const EmscriptenMouseEvent& event, bool click);
 
+    // Input arrives at the program's input reads only, as in the window, so that
+    // a journal of the session would say when it came the same way.
     std::vector<PAGE_EVENT> events_;
     bool mouse_left_ = false, mouse_right_ = false;
+    int16_t pointer_x_ = 0, pointer_y_ = 0;  // where the pointer is drawn: the newest mouse position
 
     std::vector<uint32_t> frame_;  // the machine's picture as last rendered
     std::vector<uint32_t> shown_;  // with the cursor, the pointer and a held message line
@@ -169,9 +174,22 @@ EM_BOOL BROWSER_BACKEND::ON_KEY(int, const EmscriptenKeyboardEvent* e, void* sel
     }
     std::vector<KEY_CODE> keys = DOS_KEYS_FOR_EVENT(event);
     if (keys.empty()) return EM_FALSE;  // the browser's own key
-    for (const KEY_CODE& key : keys) backend->events_.push_back({PAGE_EVENT::KEY, key});
+    for (const KEY_CODE& key : keys) backend->QUEUE({PAGE_EVENT::KEY, key});
     page_wake();
     return EM_TRUE;
+}
+
+void BROWSER_BACKEND::QUEUE(const PAGE_EVENT& event) {
+    if (event.TYPE == PAGE_EVENT::MOUSE) {
+        pointer_x_ = event.X;
+        pointer_y_ = event.Y;
+        // Moves in a row come to the same as the last of them; a button change is kept.
+        if (!event.CLICK && !events_.empty() && events_.back().TYPE == PAGE_EVENT::MOUSE && !events_.back().CLICK) {
+            events_.back() = event;
+            return;
+        }
+    }
+    if (events_.size() < EVENTS_MOST) events_.push_back(event);
 }
 
 void BROWSER_BACKEND::QUEUE_MOUSE(const EmscriptenMouseEvent& e, bool click) {
@@ -185,7 +203,7 @@ void BROWSER_BACKEND::QUEUE_MOUSE(const EmscriptenMouseEvent& e, bool click) {
     event.LEFT = mouse_left_;
     event.RIGHT = mouse_right_;
     event.CLICK = click;
-    events_.push_back(event);
+    QUEUE(event);
     page_wake();
 }
 
@@ -220,10 +238,10 @@ EM_BOOL BROWSER_BACKEND::ON_BLUR(int, const EmscriptenFocusEvent*, void* self) {
     backend->mouse_left_ = backend->mouse_right_ = false;
     PAGE_EVENT event;
     event.TYPE = PAGE_EVENT::MOUSE;
-    event.X = MACHINE.MOUSE_X;
-    event.Y = MACHINE.MOUSE_Y;
+    event.X = backend->pointer_x_;
+    event.Y = backend->pointer_y_;
     event.CLICK = true;
-    backend->events_.push_back(event);
+    backend->QUEUE(event);
     page_wake();
     return EM_FALSE;
 }
@@ -258,11 +276,10 @@ void BROWSER_BACKEND::YIELD_IF_DUE() {
     WAIT_REAL(0);
 }
 
-// Waits until the deadline, showing frames as they are due; keys typed
-// meanwhile are buffered, as by the PC's keyboard interrupt.
+// Waits until the deadline, showing frames as they are due; input that comes
+// meanwhile waits for the program's next input read.
 void BROWSER_BACKEND::SERVICE_UNTIL(int64_t deadline_us) {
     for (;;) {
-        DRAIN_EVENTS();
         int64_t now = now_us();
         if (now >= deadline_us) return;
         PRESENT_IF_DUE(now);
@@ -392,8 +409,9 @@ OVERLAY_STATE BROWSER_BACKEND::OVERLAY(int64_t now) const {
     }
     if (MACHINE.MOUSE_INSTALLED && MACHINE.MOUSE_SHOW_COUNT == 0) {
         o.POINTER = true;
-        o.POINTER_X = MACHINE.MOUSE_X;
-        o.POINTER_Y = MACHINE.MOUSE_Y;
+        bool moved = !events_.empty();  // a move not yet taken: the driver's pointer follows at once
+        o.POINTER_X = moved ? pointer_x_ : MACHINE.MOUSE_X;
+        o.POINTER_Y = moved ? pointer_y_ : MACHINE.MOUSE_Y;
     }
     o.HOLD = holding_message_;
     return o;
@@ -423,7 +441,7 @@ void BROWSER_BACKEND::PRESENT(int64_t now) {
     if (overlay.CURSOR_LIT && bar.SHOWN)
         for (int y = bar.RECT.Y; y < bar.RECT.Y + bar.RECT.H; ++y)
             for (int x = bar.RECT.X; x < bar.RECT.X + bar.RECT.W; ++x) shown_[y * SCREEN_WIDTH + x] = bar.RGB;
-    DRAW_POINTER(shown_, MACHINE);
+    DRAW_POINTER(shown_, MACHINE, overlay.POINTER_X, overlay.POINTER_Y);
 
     rgba_.resize(shown_.size() * 4);
     for (std::size_t i = 0; i < shown_.size(); ++i) {
