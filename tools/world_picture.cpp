@@ -15,6 +15,8 @@ namespace {
 // region's first seed point: 25 x 9 pixels (8 x 8 font, a pixel each way).
 constexpr int FIGURE_HALF_WIDTH = 12;
 constexpr int FIGURE_HALF_HEIGHT = 4;
+// How near a line across the sea may come to a region it does not join.
+constexpr int SEA_LINK_CLEARANCE = 3;
 
 std::string REGION_TEXT(int r) {
     return "region " + std::to_string(r) + " (" + CP437_TO_UTF8(REG_NAMES[r].str()) + ")";
@@ -225,9 +227,11 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
             for (int p = 0; p < W * H; ++p) {
                 if (pic.COLOUR[p] == without.COLOUR[p]) continue;
                 inked = true;
+                // A line that passes a third region closer than a dash's gap
+                // would seem to lead there as well.
                 const int x = p % W, y = p / W + MIN_Y;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -SEA_LINK_CLEARANCE; dy <= SEA_LINK_CLEARANCE; ++dy)
+                    for (int dx = -SEA_LINK_CLEARANCE; dx <= SEA_LINK_CLEARANCE; ++dx)
                         if (INSIDE(x + dx, y + dy)) {
                             const int16_t c = region[AT(x + dx, y + dy)];
                             if (c != SEA && c != a && c != b) crossed.insert(c);
