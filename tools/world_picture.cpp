@@ -179,6 +179,32 @@ void CHECK_REGIONS(const PICTURE& pic, const std::vector<int16_t>& region, const
                                        " share a border but have no link: move their seed points apart"});
 }
 
+// A sliver of land too thin to have an inside draws as a black spur out into
+// the sea, which looks like a line across the sea leading nowhere: land that
+// the outline would turn wholly black along the coast goes back to the sea.
+void TRIM_SPURS(std::vector<int16_t>& region) {
+    for (int round = 0; round < 64; ++round) {
+        const PICTURE pic = OUTLINE(region);
+        std::vector<int> spurs;
+        for (int y = MIN_Y; y <= MAX_Y; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int p = AT(x, y);
+                if (region[p] == SEA) continue;
+                bool inside = false, coast = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (!INSIDE(x + dx, y + dy)) continue;
+                        const int q = AT(x + dx, y + dy);
+                        if (pic.COLOUR[q] == LAND_COLOUR) inside = true;
+                        if (region[q] == SEA && (dx == 0 || dy == 0)) coast = true;
+                    }
+                if (!inside && coast) spurs.push_back(p);
+            }
+        if (spurs.empty()) return;
+        for (int p : spurs) region[p] = SEA;
+    }
+}
+
 }  // namespace
 
 bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& pic,
@@ -213,6 +239,7 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
     std::vector<int16_t> region = LAY_OUT_REGIONS(land, seeds);
     PART_UNLINKED(region);
     MERGE_STRAYS(region, seeds);
+    TRIM_SPURS(region);
     pic = OUTLINE(region);
     INK_POCKETS(pic, region, seeds);
 
