@@ -44,30 +44,37 @@ bool READ_WHOLE_FILE(const std::string& path, std::string& content, std::string&
     return true;
 }
 
-// Writes beside the target and renames over it, so that a failed write leaves
-// whatever was there before.
-bool WRITE_WHOLE_FILE(const std::filesystem::path& path, const void* data, std::size_t size, std::string& why) {
-    const std::filesystem::path part = path.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+// The files of a world are written beside their targets first and renamed over
+// them only when all of them are written, so that a failed write leaves the
+// world that was there before, whole.
+struct OUTPUT_FILE {
+    std::filesystem::path PATH;
+    std::vector<uint8_t> BYTES;
+};
+
+bool WRITE_FILES(const std::vector<OUTPUT_FILE>& files, std::string& why) {
+    std::error_code ec;
+    auto part_of = [](const OUTPUT_FILE& f) { return std::filesystem::path(f.PATH.string() + ".part"); };
+    auto discard = [&] {
+        for (const OUTPUT_FILE& f : files) std::filesystem::remove(part_of(f), ec);
+    };
+    for (const OUTPUT_FILE& f : files) {
+        std::ofstream out(part_of(f), std::ios::binary | std::ios::trunc);
+        if (out) out.write(reinterpret_cast<const char*>(f.BYTES.data()), static_cast<std::streamsize>(f.BYTES.size()));
+        if (out) out.close();
         if (!out) {
-            why = std::strerror(errno);
-            return false;
-        }
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            why = "the write failed";
-            std::filesystem::remove(part);
+            why = "cannot write " + f.PATH.string() + ": " + std::strerror(errno);
+            discard();
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(part, ec);
-        return false;
+    for (const OUTPUT_FILE& f : files) {
+        std::filesystem::rename(part_of(f), f.PATH, ec);
+        if (ec) {
+            why = "cannot write " + f.PATH.string() + ": " + ec.message();
+            discard();
+            return false;
+        }
     }
     return true;
 }
@@ -140,20 +147,17 @@ int BUILD(const std::string& text_file, const std::string& out_dir, const std::s
 
     std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
     ENCODE_WORLD_RECORD(world.WORLD, bytes);
-    if (!WRITE_WHOLE_FILE(wld, bytes.data(), bytes.size(), why)) {
-        std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, wld.string().c_str(), why.c_str());
-        return 1;
-    }
+    std::vector<OUTPUT_FILE> files{{wld, std::vector<uint8_t>(bytes.begin(), bytes.end())}};
     if (!world_only) {
-        std::vector<uint8_t> runs;
+        files.push_back({map, {}});
         for (const COLOUR_LINE_REC& r : ENCODE_RUNS(pic)) {
-            runs.push_back(r.COLOUR);
-            runs.push_back(r.LENGTH);
+            files.back().BYTES.push_back(r.COLOUR);
+            files.back().BYTES.push_back(r.LENGTH);
         }
-        if (!WRITE_WHOLE_FILE(map, runs.data(), runs.size(), why)) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, map.string().c_str(), why.c_str());
-            return 1;
-        }
+    }
+    if (!WRITE_FILES(files, why)) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, why.c_str());
+        return 1;
     }
     std::printf("%s: %s: %d regions in %d continents, written to %s%s\n", PROGRAM, text_file.c_str(),
                 world.WORLD.M_MAX_REG, world.WORLD.M_MAX_CONT, wld.string().c_str(),
