@@ -9,6 +9,7 @@ PACKAGES=(
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
