@@ -105,6 +105,16 @@ bool PARSE_NAME(const std::string& raw, std::string& name, std::string& why) {
         why = "the name " + QUOTED(text) + " holds a character the game's character set (code page 437) lacks";
         return false;
     }
+    // The console acts on these codes instead of showing them, so the game
+    // refuses a world whose names hold one.
+    for (char c : name)
+        switch (static_cast<unsigned char>(c)) {
+            case 7: case 8: case 10: case 13: case 27:
+                why = "the name " + QUOTED(text) + " holds " + CP437_TO_UTF8(std::string(1, c)) +
+                      ", which the game's screens cannot show";
+                return false;
+            default: break;
+        }
     return true;
 }
 
@@ -359,6 +369,8 @@ struct PARSER {
         if (MAP_LINE == 0) PROBLEM(0, "no \"map:\" line gives the map file's name");
         if (CONTINENTS.empty()) PROBLEM(0, "the world has no continent");
         if (REGIONS.empty()) PROBLEM(0, "the world has no region");
+        // Each of the fewest players, two, is dealt a region at the start.
+        if (REGIONS.size() == 1) PROBLEM(0, "the world has one region; a game needs at least two");
 
         std::map<std::string, int> continent_of;
         for (std::size_t c = 0; c < CONTINENTS.size(); ++c) {

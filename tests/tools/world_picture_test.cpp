@@ -206,7 +206,10 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
 }
 
 TEST_F(WorldPicture, TheSecondWorldsPictureFitsItsWorld) {
-    EXPECT_PICTURE_FITS_WORLD(VELMORIA_RUN_DIR "/shards.wld", VELMORIA_RUN_DIR "/shards.map");
+    // The game reads a picture from the current directory only.
+    for (const char* name : {"shards.wld", "shards.map"})
+        std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + name, name);
+    EXPECT_PICTURE_FITS_WORLD("shards.wld", "shards.map");
     EXPECT_EQ(WORLD_NAME, "The Shattered Reaches");
     EXPECT_EQ(MAX_REG, 30);
     EXPECT_EQ(MAX_CONT, 6);

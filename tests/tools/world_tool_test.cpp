@@ -194,6 +194,12 @@ TEST_F(WorldTool, EveryFaultOfATextIsNamedWithItsLine) {
          "expected a key, a colon and a value"},
         {CHANGED(SMALL_WORLD, "region: Gamma", "region: Alpha"), 15, "a region called \"Alpha\" is already on line 7"},
         {CHANGED(SMALL_WORLD, "world: Test World\n", ""), 0, "no \"world:\" line gives the world's name"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ♪"), 15,
+         "the name \"Gamma ♪\" holds ♪, which the game's screens cannot show"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ✓"), 15,
+         "the name \"Gamma ✓\" holds a character the game's character set (code page 437) lacks"},
+        {"world: One\nmap: one.map\ncontinent: All\nbonus: 1\nregion: Only\nin: All\nat: 100 100\n", 0,
+         "the world has one region; a game needs at least two"},
         // What the picture cannot hold names the regions.
         {CHANGED(SMALL_WORLD, "at: 160 100", "at: 120 104"), 7,
          "the map picture: no room for a figure of three digits (25 x 9 pixels) around the seed point (100, 100) of "
