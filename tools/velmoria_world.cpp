@@ -118,6 +118,12 @@ int BUILD(const std::string& text_file, const std::string& out_dir, const std::s
         REPORT(text_file, problems);
         return 1;
     }
+    // The text's checks cover the game's own; should they ever fall behind, no
+    // world the game would refuse is written.
+    if (!WORLD_RECORD_VALID(world.WORLD)) {
+        REPORT(text_file, {{0, "the world breaks a rule the game's world files must keep"}});
+        return 1;
+    }
     INSTALL_WORLD(world.WORLD);
 
     PICTURE pic;
