@@ -35,6 +35,10 @@ void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, int64_t& seed, int& 
         ->check(CLI::ExistingDirectory)
         ->type_name("DIR");
     app.add_option("--config", o.SETTINGS_FILE, "read and write the settings in this file instead")->type_name("FILE");
+    app.add_option("--record", o.RECORD_PATH, "write every input of the session to this journal, to replay it")
+        ->type_name("FILE");
+    app.add_option("--replay", o.REPLAY_PATH, "play a journal in the window (Enter takes over, Esc stops)")
+        ->type_name("FILE");
     app.set_version_flag("--version", VERSION_TEXT(), "print the version and exit");
 }
 
@@ -71,6 +75,8 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     };
     if (options.HEADLESS && options.SCRIPT_PATH.empty()) return bad("--headless needs --script FILE");
     if (!options.HEADLESS && !options.SCRIPT_PATH.empty()) return bad("--script goes with --headless");
+    if (options.HEADLESS && !options.REPLAY_PATH.empty())
+        return bad("--replay plays in the window; headless, give the journal to --script");
     if (app.get_option("--seed")->count() > 0) options.SEED = static_cast<uint32_t>(seed);
     if (app.get_option("--speed")->count() > 0) options.SPEED = speed;
     if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;

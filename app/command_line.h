@@ -16,6 +16,8 @@ struct PROGRAM_OPTIONS {
     std::string GAME_FOLDER;    // --dir: play in this folder
     std::string DATA_FOLDER;    // --data: the shipped data files
     std::string SETTINGS_FILE;  // --config: instead of the player's own
+    std::string RECORD_PATH;    // --record: write the session's journal here
+    std::string REPLAY_PATH;    // --replay: play this journal in the window
     // Settings given on the command line, overriding the remembered ones for this run.
     std::optional<int> SPEED;
     std::optional<bool> FULLSCREEN;

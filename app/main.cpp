@@ -15,6 +15,7 @@
 #include "game/trace.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
+#include "platform/journal.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
     make_absolute(options.GAME_FOLDER);
     make_absolute(options.DATA_FOLDER);
     make_absolute(options.SETTINGS_FILE);
+    make_absolute(options.RECORD_PATH);
 
-    SET_FIXED_SEED(options.SEED);
     if (!options.TRACE_PATH.empty() && !TRACE_OPEN(options.TRACE_PATH)) {
         std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", options.TRACE_PATH.c_str());
         return 2;
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<BACKEND> backend;
     std::string error;
     SETTINGS settings;
+    std::shared_ptr<SCRIPT_PLAYER> script;  // a headless script, or the journal the window replays
     std::string game_folder = options.GAME_FOLDER;
     if (options.HEADLESS) {
         // Headless runs are scripts and tests: no remembered settings, and the
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
         headless.SCRIPT_PATH = options.SCRIPT_PATH;
         headless.FINAL_TEXT = options.FINAL_TEXT;
         headless.FINAL_PNG = options.FINAL_PNG;
-        backend = MAKE_HEADLESS_BACKEND(headless, error);
+        script = READ_SCRIPT(headless.SCRIPT_PATH, error);
+        if (script) backend = MAKE_HEADLESS_BACKEND_FOR(script, headless);
         if (!backend) {
             std::fprintf(stderr, "velmoria: %s\n", error.c_str());
             return HEADLESS_SCRIPT_ERROR;
@@ -109,7 +112,16 @@ int main(int argc, char** argv) {
         settings_file = options.SETTINGS_FILE.empty() ? USER_SETTINGS_FILE() : options.SETTINGS_FILE;
         if (!READ_SETTINGS(settings_file, remembered, error)) std::fprintf(stderr, "velmoria: %s\n", error.c_str());
         settings = WITH_OVERRIDES(remembered, options);
-        backend = MAKE_WINDOW_BACKEND(window_options_for(settings), error, remember_window);
+        WINDOW_OPTIONS window = window_options_for(settings);
+        if (!options.REPLAY_PATH.empty()) {
+            script = READ_SCRIPT(options.REPLAY_PATH, error);
+            if (!script) {
+                std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+                return HEADLESS_SCRIPT_ERROR;
+            }
+            window.REPLAY = script;
+        }
+        backend = MAKE_WINDOW_BACKEND(window, error, remember_window);
         if (!backend) {
             std::fprintf(stderr, "velmoria: cannot open a window (%s); try --headless --script FILE\n",
                          error.c_str());
@@ -122,11 +134,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Reading a script or journal set the seeds it records; a seed given here wins.
+    if (options.SEED) SET_FIXED_SEED(options.SEED);
     MACHINE_RESET();
     DOS_SET_DATA_DIR(data_folder);
     SET_BACKEND(backend.get());
     INSTALL_RUNTIME_ERROR_TRAPS();
     START_UNITS();
+    // A script or journal's mouse choice is the recorded session's; a choice
+    // given here wins, as the seed given here does.
+    if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();
     if (!settings.MOUSE) USING_MOUSE = false;
+    if (!options.RECORD_PATH.empty() && !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, error)) {
+        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        return 2;
+    }
     PROGRAM_BODY();
 }

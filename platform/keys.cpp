@@ -73,6 +73,12 @@ std::optional<KEY_CODE> KEY_BY_NAME(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> NAME_OF_KEY(KEY_CODE key) {
+    for (const NAMED_KEY& k : NAMED_KEYS)
+        if (k.CHARACTER == key.CHARACTER && k.SCAN == key.SCAN) return k.NAME;
+    return std::nullopt;
+}
+
 KEY_CODE KEY_FOR_CHARACTER(uint8_t c) {
     if (c >= 32 && c <= 126) return {c, PRINTABLE_SCANS[c - 32]};
     switch (c) {

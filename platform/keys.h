@@ -15,5 +15,7 @@ struct KEY_CODE {
 // Space, F1..F10, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del
 // (case-blind).
 std::optional<KEY_CODE> KEY_BY_NAME(std::string_view name);
+// The name of a key, when it is one of the named keys with exactly this code.
+std::optional<std::string_view> NAME_OF_KEY(KEY_CODE key);
 // A typed character with the scan code of the key that gives it on a US keyboard.
 KEY_CODE KEY_FOR_CHARACTER(uint8_t c);

@@ -89,6 +89,7 @@ BACKEND* machine_detail::ACTIVE_BACKEND = &null_backend;
 namespace {
 
 BACKEND*& backend = machine_detail::ACTIVE_BACKEND;
+INPUT_LISTENER input_listener = nullptr;
 
 // What the display last showed of the text memory: the screen kit writes the
 // memory directly, and such a write must reach the display like any output.
@@ -144,6 +145,7 @@ bool MACHINE_PUSH_KEY(uint8_t character, uint8_t scan_code) {
     MACHINE.KEY_BUFFER[MACHINE.KEY_TAIL] = static_cast<uint16_t>(character | (scan_code << 8));
     MACHINE.KEY_TAIL = next;
     ++MACHINE.INPUT_SERIAL;
+    if (input_listener) input_listener(INPUT_KIND::KEY, static_cast<uint16_t>(character | (scan_code << 8)));
     return true;
 }
 
@@ -162,7 +164,10 @@ void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right) {
     MACHINE.MOUSE_RIGHT = right;
     ++MACHINE.INPUT_SERIAL;
     if (MACHINE.MOUSE_SHOW_COUNT >= 0) ++MACHINE.FRAME_SERIAL;  // the pointer moved on screen
+    if (input_listener) input_listener(INPUT_KIND::MOUSE, 0);
 }
+
+void SET_INPUT_LISTENER(INPUT_LISTENER listener) { input_listener = listener; }
 
 bool MACHINE_KEY_WAITING() { return MACHINE.KEY_HEAD != MACHINE.KEY_TAIL; }
 
@@ -189,11 +194,14 @@ void SET_BACKEND(BACKEND* b) { backend = b ? b : &null_backend; }
 BACKEND& CURRENT_BACKEND() { return *backend; }
 
 void MACHINE_INPUT_POLL() {
+    ++MACHINE.INPUT_READS;
     notice_direct_text_writes();
     uint64_t before = MACHINE.INPUT_SERIAL;
     backend->PUMP(false);
     if (MACHINE.INPUT_SERIAL == before) {
-        ++MACHINE.EMPTY_POLLS;
+        // From now on the program counts as waiting for input: what it has written
+        // to files (the turn trace) goes out, so a kill at a prompt loses none of it.
+        if (++MACHINE.EMPTY_POLLS == IDLE_POLLS) std::fflush(nullptr);
         MACHINE_CHARGE_WORK(WORK::EMPTY_POLL);
     } else {
         MACHINE.EMPTY_POLLS = 0;
@@ -201,7 +209,9 @@ void MACHINE_INPUT_POLL() {
 }
 
 void MACHINE_INPUT_WAIT() {
+    ++MACHINE.INPUT_READS;
     notice_direct_text_writes();
+    std::fflush(nullptr);  // as at the start of an idle spell above
     backend->PUMP(true);
     MACHINE.EMPTY_POLLS = 0;
 }

@@ -38,6 +38,11 @@ struct MACHINE_STATE {
     // Console text drawn on the graphics screen, cell by cell, so that a snapshot
     // can read the message line back as text. Cleared whenever the screen is.
     std::array<uint8_t, TEXT_MEMORY_SIZE> GRAPHICS_TEXT{};
+    // What the console last painted in each cell of the graphics screen, while no
+    // other drawing has reached the cell's rows: 1 + character + 256 * attribute;
+    // 0 where the pixels may show anything (platform/crt.cpp).
+    std::array<uint16_t, TEXT_ROWS * TEXT_COLUMNS> CELL_PAINTED{};
+    uint32_t PAINTED_ROWS = 0;  // bit r: row r may hold a cell of CELL_PAINTED not 0
     uint8_t CURSOR_X = 0, CURSOR_Y = 0;            // hardware cursor, 0-based
     uint8_t CURSOR_START = 6, CURSOR_END = 7;      // scan lines; start bit 5 set hides it
 
@@ -68,6 +73,9 @@ struct MACHINE_STATE {
     uint32_t EMPTY_POLLS = 0;
     // Bumped whenever a backend brings input (a keystroke, a mouse move or button change).
     uint64_t INPUT_SERIAL = 0;
+    // Input reads begun so far (KEYPRESSED, a blocking READKEY, a mouse read): the
+    // moment at which a journal says an input arrived, the same in every backend.
+    uint64_t INPUT_READS = 0;
 };
 
 extern MACHINE_STATE MACHINE;
@@ -83,6 +91,13 @@ bool MACHINE_PUSH_KEY(uint8_t character, uint8_t scan_code);
 void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right);
 bool MACHINE_KEY_WAITING();
 uint16_t MACHINE_POP_KEY();  // precondition: MACHINE_KEY_WAITING()
+
+// Told of every input the machine takes, as it takes it: a keystroke that found
+// room in the buffer (its BIOS key word), or a change of the mouse's position or
+// buttons (the new state is in MACHINE). The journal listens here; null for none.
+enum class INPUT_KIND : uint8_t { KEY, MOUSE };
+using INPUT_LISTENER = void (*)(INPUT_KIND kind, uint16_t key_word);
+void SET_INPUT_LISTENER(INPUT_LISTENER listener);
 
 // The text memory the display shows in the current text mode (colour or monochrome).
 uint8_t* ACTIVE_TEXT_MEMORY();

@@ -20,6 +20,8 @@ int16_t EXITCODE = 0;
 namespace {
 
 std::optional<uint32_t> fixed_seed;
+std::vector<uint32_t> clock_seeds;  // still to be handed out, the next one last
+SEED_LISTENER seed_listener = nullptr;
 RANDOM_HOOK random_hook;
 HALT_HOOK halt_hook;
 
@@ -88,10 +90,24 @@ void RANDOMIZE() {
         RANDSEED = *fixed_seed;
         return;
     }
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    uint64_t us = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-    RANDSEED = static_cast<uint32_t>(us ^ (us >> 32));
+    if (!clock_seeds.empty()) {
+        RANDSEED = clock_seeds.back();
+        clock_seeds.pop_back();
+    } else {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        uint64_t us = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+        RANDSEED = static_cast<uint32_t>(us ^ (us >> 32));
+    }
+    if (seed_listener) seed_listener(RANDSEED);
 }
+
+std::optional<uint32_t> FIXED_SEED() { return fixed_seed; }
+
+void SET_CLOCK_SEEDS(std::vector<uint32_t> seeds) {
+    clock_seeds.assign(seeds.rbegin(), seeds.rend());
+}
+
+void SET_SEED_LISTENER(SEED_LISTENER listener) { seed_listener = listener; }
 
 void SET_FIXED_SEED(std::optional<uint32_t> seed) {
     fixed_seed = seed;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Random(n): 0..n-1 from a 32-bit linear congruential generator,
 // seed := seed * 134775813 + 1 (mod 2^32), result := (seed * n) div 2^32.
@@ -13,6 +14,15 @@ extern uint32_t RANDSEED;
 // Seeds from the clock, or from the fixed seed when one is set (--seed N).
 void RANDOMIZE();
 void SET_FIXED_SEED(std::optional<uint32_t> seed);
+std::optional<uint32_t> FIXED_SEED();
+// A replay hands back, in order, the seeds the clock gave when the session was
+// recorded: RANDOMIZE without a fixed seed takes the next of them before it asks
+// the clock.
+void SET_CLOCK_SEEDS(std::vector<uint32_t> seeds);
+// Told of every seed RANDOMIZE takes from the clock (or from the seeds above);
+// the journal listens here. Null for none.
+using SEED_LISTENER = void (*)(uint32_t seed);
+void SET_SEED_LISTENER(SEED_LISTENER listener);
 
 // Tests replace the source with a scripted one; an empty hook restores the generator.
 using RANDOM_HOOK = std::function<int16_t(int16_t n)>;

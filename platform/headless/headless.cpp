@@ -16,13 +16,14 @@
 
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/journal.h"
 #include "platform/keys.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
 
 namespace {
 
-enum class OP { KEYS, MOUSE, CLICK, TAP, PRESS, RELEASE, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
+enum class OP { KEYS, MOUSE, CLICK, TAP, PRESS, RELEASE, CLOSE, AT, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
 
 struct COMMAND {
     OP KIND;
@@ -31,7 +32,23 @@ struct COMMAND {
     int16_t X = 0, Y = 0;        // MOUSE, CLICK, TAP
     bool RIGHT = false;          // CLICK, TAP, PRESS, RELEASE: which button
     uint64_t MS = 0;             // PAUSE
+    uint64_t READ = 0;           // AT: the input read the lines after it arrive at
     std::string PATH;            // SNAP_TEXT, SNAP_PNG
+};
+
+// The lines that bring the program input; the lines of an `at` are these.
+bool is_input(OP kind) {
+    return kind == OP::KEYS || kind == OP::MOUSE || kind == OP::CLICK || kind == OP::TAP || kind == OP::PRESS ||
+           kind == OP::RELEASE || kind == OP::CLOSE;
+}
+
+// What a whole script holds besides its commands.
+struct SCRIPT {
+    std::vector<COMMAND> COMMANDS;
+    std::optional<uint32_t> SEED;         // seed N
+    std::vector<uint32_t> CLOCK_SEEDS;    // clock-seed N, in order
+    bool JOURNAL = false;                 // begins with a journal line
+    std::optional<bool> USE_MOUSE;        // use-mouse yes|no
 };
 
 std::string lower(std::string_view s) {
@@ -45,6 +62,25 @@ std::vector<std::string> words_of(std::string_view s) {
     std::istringstream in{std::string(s)};
     for (std::string w; in >> w;) words.push_back(w);
     return words;
+}
+
+bool big_number(const std::string& word, uint64_t high, uint64_t& value) {
+    if (word.empty() || !std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(word.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v > high) return false;
+    value = v;
+    return true;
+}
+
+// A BIOS key word written in hexadecimal, 0xSSCC: scan code SS, character CC.
+std::optional<KEY_CODE> key_word(const std::string& word) {
+    if (word.size() != 6 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return std::nullopt;
+    for (std::size_t i = 2; i < word.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(word[i]))) return std::nullopt;
+    const unsigned long v = std::strtoul(word.c_str() + 2, nullptr, 16);
+    return KEY_CODE{static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
 }
 
 bool number(const std::string& word, long low, long high, long& value) {
@@ -63,8 +99,13 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-// Parses one line into `out`; returns an error text, empty when the line is good.
-std::string parse_line(const std::string& raw, int line_number, std::vector<COMMAND>& out) {
+// A word of the script as an error message quotes it: a damaged file's word
+// may run on for the rest of a long line.
+std::string shown(const std::string& word) { return word.substr(0, 40); }
+
+// Parses one line into `script`; returns an error text, empty when the line is good.
+std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) {
+    std::vector<COMMAND>& out = script.COMMANDS;
     std::size_t start = 0;
     while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
     if (start == raw.size() || raw[start] == '#') return {};
@@ -104,8 +145,12 @@ std::string parse_line(const std::string& raw, int line_number, std::vector<COMM
                 c.KEYS.push_back(*k);
                 continue;
             }
+            if (auto k = key_word(name)) {
+                c.KEYS.push_back(*k);
+                continue;
+            }
             std::string one = UTF8_TO_CP437(name);
-            if (one.size() != 1) return "unknown key name \"" + name + "\"";
+            if (one.size() != 1) return "unknown key name \"" + shown(name) + "\"";
             c.KEYS.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(one[0])));
         }
     } else if (word == "mouse") {
@@ -126,27 +171,63 @@ std::string parse_line(const std::string& raw, int line_number, std::vector<COMM
     } else if (word == "wait") {
         if (!args.empty()) return "wait takes nothing after it";
         c.KIND = OP::WAIT;
+    } else if (word == "close") {
+        if (!args.empty()) return "close takes nothing after it";
+        c.KIND = OP::CLOSE;
+    } else if (word == "at") {
+        uint64_t read;
+        if (args.size() != 1 || !big_number(args[0], JOURNAL_MAX_READ, read))
+            return "at expects the number of an input read, 0.." + std::to_string(JOURNAL_MAX_READ);
+        for (auto it = out.rbegin(); it != out.rend(); ++it)
+            if (it->KIND == OP::AT) {
+                if (read < it->READ) return "at " + args[0] + " comes after at " + std::to_string(it->READ);
+                break;
+            }
+        c.KIND = OP::AT;
+        c.READ = read;
+    } else if (word == "seed" || word == "clock-seed") {
+        uint64_t seed;
+        if (args.size() != 1 || !big_number(args[0], 4294967295u, seed)) return word + " expects a number, 0..4294967295";
+        if (word == "seed") {
+            if (script.SEED) return "a script has one seed line at most";
+            script.SEED = static_cast<uint32_t>(seed);
+        } else {
+            script.CLOCK_SEEDS.push_back(static_cast<uint32_t>(seed));
+        }
+        return {};
+    } else if (word == "use-mouse") {
+        if (args.size() != 1 || (lower(args[0]) != "yes" && lower(args[0]) != "no")) return "use-mouse expects yes or no";
+        script.USE_MOUSE = lower(args[0]) == "yes";
+        return {};
+    } else if (word == "journal") {
+        if (line_number != 1) return "journal belongs on the first line";
+        if (args.size() != 2 || lower(args[0]) != "velmoria") return "journal expects velmoria and its version";
+        if (args[1] != JOURNAL_PROGRAM_VERSION)
+            return "a journal of velmoria " + shown(args[1]) + ", which this velmoria " + std::string(JOURNAL_PROGRAM_VERSION) +
+                   " cannot replay";
+        script.JOURNAL = true;
+        return {};
     } else if (word == "snap-text" || word == "snap-png") {
         c.KIND = word == "snap-text" ? OP::SNAP_TEXT : OP::SNAP_PNG;
         c.PATH = trim(rest_raw);
         if (c.PATH.empty()) return word + " needs a file name";
     } else {
-        return "unknown command \"" + word + "\"";
+        return "unknown command \"" + shown(word) + "\"";
     }
     out.push_back(std::move(c));
     return {};
 }
 
-class HEADLESS_BACKEND final : public BACKEND {
+class PLAYER final : public SCRIPT_PLAYER {
 public:
-    HEADLESS_BACKEND(std::vector<COMMAND> commands, HEADLESS_OPTIONS options)
-        : commands_(std::move(commands)), options_(std::move(options)) {}
+    PLAYER(std::vector<COMMAND> commands, bool journal, std::optional<bool> use_mouse)
+        : commands_(std::move(commands)), journal_(journal), use_mouse_(use_mouse) {}
 
-    void PUMP(bool wait) override {
+    bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
         if (typing_ < typed_.size()) {  // the rest of a line of keys, as the buffer drains
             type_more();
-            return;
+            return false;
         }
         if (holding_click_) {
             // Released once the program has seen the button down, or when it waits
@@ -155,12 +236,15 @@ public:
                 holding_click_ = false;
                 set_buttons(false, false);
             }
-            return;
+            return false;
         }
         // Commands wait for the program to take every key sent before. A program
         // that idles without reading the keys left over does not hold them up.
+        // An input of a journal arrives at its own read, taken or not: the
+        // player typed ahead.
         const bool keys_left = MACHINE_KEY_WAITING() || CONSOLE_CODE_PENDING();
-        if (keys_left && !idle) return;
+        const bool at_next = next_ < commands_.size() && commands_[next_].KIND == OP::AT;
+        if (keys_left && !idle && !at_next) return false;
         while (next_ < commands_.size()) {
             COMMAND& c = commands_[next_];
             switch (c.KIND) {
@@ -175,56 +259,82 @@ public:
                 case OP::PAUSE:
                     if (!pause_until_) pause_until_ = MACHINE.CLOCK_US + c.MS * 1000;
                     if (MACHINE.CLOCK_US < *pause_until_) {
-                        if (!wait) return;
+                        if (!wait) return false;
                         MACHINE.CLOCK_US = *pause_until_;  // the program sleeps through it
                     }
                     pause_until_.reset();
                     ++next_;
                     continue;
                 case OP::WAIT:
-                    if (!idle) return;
+                    if (!idle) return false;
                     ++next_;
                     continue;
-                case OP::KEYS:
-                    typed_ = c.KEYS;
-                    typing_ = 0;
+                case OP::AT:
+                    if (MACHINE.INPUT_READS < c.READ) {
+                        if (!wait) return false;
+                        // A program blocked on a key reads again and again with
+                        // nothing else happening between the reads, so the reads
+                        // up to this one may as well have been made.
+                        MACHINE.INPUT_READS = c.READ;
+                    }
                     ++next_;
-                    type_more();
-                    return;
-                case OP::MOUSE:
-                    MACHINE_SET_MOUSE(c.X, c.Y, MACHINE.MOUSE_LEFT, MACHINE.MOUSE_RIGHT);
+                    while (next_ < commands_.size() && is_input(commands_[next_].KIND)) deliver(commands_[next_++]);
+                    return false;
+                default:
+                    deliver(c);
                     ++next_;
-                    return;
-                case OP::CLICK:
-                    MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
-                    holding_click_ = true;
-                    reads_at_press_ = MACHINE.MOUSE_READS;
-                    ++next_;
-                    return;
-                case OP::TAP:  // pressed and let go before the program reads the mouse
-                    MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
-                    MACHINE_SET_MOUSE(c.X, c.Y, false, false);
-                    ++next_;
-                    return;
-                case OP::PRESS:
-                case OP::RELEASE: {
-                    bool down = c.KIND == OP::PRESS;
-                    bool left = c.RIGHT ? MACHINE.MOUSE_LEFT : down;
-                    bool right = c.RIGHT ? down : MACHINE.MOUSE_RIGHT;
-                    set_buttons(left, right);
-                    ++next_;
-                    return;
-                }
+                    return false;
             }
         }
-        if (idle) script_done();
+        return idle;
     }
 
-    void DELAY(unsigned ms) override { MACHINE.CLOCK_US += uint64_t{ms} * 1000; }
+    bool FINISHED() const override {
+        return next_ == commands_.size() && typing_ == typed_.size() && !holding_click_;
+    }
 
-    void SHUTDOWN(int) override { write_final_snapshots(); }
+    bool IS_JOURNAL() const override { return journal_; }
+
+    std::optional<bool> USE_MOUSE() const override { return use_mouse_; }
 
 private:
+    void deliver(const COMMAND& c) {
+        switch (c.KIND) {
+            case OP::KEYS:
+                typed_ = c.KEYS;
+                typing_ = 0;
+                type_more();
+                break;
+            case OP::MOUSE:
+                MACHINE_SET_MOUSE(c.X, c.Y, MACHINE.MOUSE_LEFT, MACHINE.MOUSE_RIGHT);
+                break;
+            case OP::CLICK:
+                MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
+                holding_click_ = true;
+                reads_at_press_ = MACHINE.MOUSE_READS;
+                break;
+            case OP::TAP:  // pressed and let go before the program reads the mouse
+                MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
+                MACHINE_SET_MOUSE(c.X, c.Y, false, false);
+                break;
+            case OP::PRESS:
+            case OP::RELEASE: {
+                bool down = c.KIND == OP::PRESS;
+                bool left = c.RIGHT ? MACHINE.MOUSE_LEFT : down;
+                bool right = c.RIGHT ? down : MACHINE.MOUSE_RIGHT;
+                set_buttons(left, right);
+                break;
+            }
+            case OP::CLOSE:
+                // The window was closed here: the program ends as by its own exit.
+                JOURNAL_NOTE_CLOSE();
+                if (EXIT_CHAIN_RUNNING()) CUT_EXIT_CHAIN();
+                HALT(0);
+            default:
+                break;
+        }
+    }
+
     void type_more() {
         while (typing_ < typed_.size() && MACHINE_PUSH_KEY(typed_[typing_].CHARACTER, typed_[typing_].SCAN)) ++typing_;
         if (typing_ == typed_.size()) {
@@ -239,6 +349,39 @@ private:
         std::fprintf(stderr, "velmoria: script line %d: %s\n", c.LINE, text.c_str());
     }
 
+    std::vector<COMMAND> commands_;
+    bool journal_;
+    std::optional<bool> use_mouse_;
+    std::size_t next_ = 0;
+    std::vector<KEY_CODE> typed_;
+    std::size_t typing_ = 0;
+    bool holding_click_ = false;
+    uint32_t reads_at_press_ = 0;
+    std::optional<uint64_t> pause_until_;
+};
+
+class HEADLESS_BACKEND final : public BACKEND {
+public:
+    HEADLESS_BACKEND(std::shared_ptr<SCRIPT_PLAYER> player, HEADLESS_OPTIONS options)
+        : player_(std::move(player)), options_(std::move(options)) {}
+
+    void PUMP(bool wait) override {
+        if (player_->PLAY(wait)) script_done();
+    }
+
+    void DELAY(unsigned ms) override { MACHINE.CLOCK_US += uint64_t{ms} * 1000; }
+
+    void SHUTDOWN(int) override {
+        // A replay that went another way than the session it replays (another
+        // world or saved game in the directory, say) ends before its journal does.
+        if (player_->IS_JOURNAL() && !player_->FINISHED())
+            std::fputs("velmoria: the program ended before the journal did: the replay went another way than the "
+                       "recorded session\n",
+                       stderr);
+        write_final_snapshots();
+    }
+
+private:
     void write_final_snapshots() {
         if (!options_.FINAL_TEXT.empty() && !WRITE_TEXT_SNAPSHOT(options_.FINAL_TEXT))
             std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_TEXT.c_str());
@@ -254,14 +397,8 @@ private:
         END_PROCESS(HEADLESS_SCRIPT_DONE);
     }
 
-    std::vector<COMMAND> commands_;
+    std::shared_ptr<SCRIPT_PLAYER> player_;
     HEADLESS_OPTIONS options_;
-    std::size_t next_ = 0;
-    std::vector<KEY_CODE> typed_;
-    std::size_t typing_ = 0;
-    bool holding_click_ = false;
-    uint32_t reads_at_press_ = 0;
-    std::optional<uint64_t> pause_until_;
 };
 
 // A script may come from anyone: the bytes of a bad line that a terminal would
@@ -284,38 +421,59 @@ std::string ESCAPED(const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script, const HEADLESS_OPTIONS& options,
-                                                         std::string& error) {
-    std::vector<COMMAND> commands;
-    std::istringstream in(script);
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const std::string& name,
+                                               std::string& error) {
+    SCRIPT script;
+    std::istringstream in(text);
     std::string line;
-    const std::string name = options.SCRIPT_PATH.empty() ? "script" : options.SCRIPT_PATH;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string problem = parse_line(line, number, commands);
+        std::string problem = parse_line(line, number, script);
         if (!problem.empty()) {
-            error = name + " line " + std::to_string(number) + ": " + ESCAPED(problem);
+            error = name + " line " + std::to_string(number) + ": " + (script.JOURNAL ? "damaged journal: " : "") +
+                    ESCAPED(problem);
             return nullptr;
         }
     }
-    return std::make_unique<HEADLESS_BACKEND>(std::move(commands), options);
+    // The seeds of a recorded session; a --seed given on the command line is set
+    // after this and wins.
+    if (script.SEED) SET_FIXED_SEED(script.SEED);
+    SET_CLOCK_SEEDS(std::move(script.CLOCK_SEEDS));
+    return std::make_unique<PLAYER>(std::move(script.COMMANDS), script.JOURNAL, script.USE_MOUSE);
 }
 
-std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error) {
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error) {
     // A directory opens as a stream that reads nothing; only an ordinary file
     // (or a pipe or terminal the user points at) is a script.
     struct stat st{};
-    const bool is_directory = stat(options.SCRIPT_PATH.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    std::ifstream in(options.SCRIPT_PATH, std::ios::binary);
+    const bool is_directory = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::ifstream in(path, std::ios::binary);
     if (is_directory || !in) {
-        error = "cannot read the script " + options.SCRIPT_PATH;
+        error = "cannot read the script " + path;
         return nullptr;
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
-        error = "cannot read the script " + options.SCRIPT_PATH;
+        error = "cannot read the script " + path;
         return nullptr;
     }
-    return MAKE_HEADLESS_BACKEND_FROM_TEXT(text.str(), options, error);
+    return READ_SCRIPT_TEXT(text.str(), path, error);
+}
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FOR(std::shared_ptr<SCRIPT_PLAYER> script, const HEADLESS_OPTIONS& options) {
+    return std::make_unique<HEADLESS_BACKEND>(std::move(script), options);
+}
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script, const HEADLESS_OPTIONS& options,
+                                                         std::string& error) {
+    auto player = READ_SCRIPT_TEXT(script, options.SCRIPT_PATH.empty() ? "script" : options.SCRIPT_PATH, error);
+    if (!player) return nullptr;
+    return std::make_unique<HEADLESS_BACKEND>(std::move(player), options);
+}
+
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error) {
+    auto player = READ_SCRIPT(options.SCRIPT_PATH, error);
+    if (!player) return nullptr;
+    return std::make_unique<HEADLESS_BACKEND>(std::move(player), options);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script_player.h"
 
 struct HEADLESS_OPTIONS {
     std::string SCRIPT_PATH;
@@ -18,9 +19,18 @@ constexpr int HEADLESS_SCRIPT_DONE = 3;
 // Exit status for a script that cannot be read or has a malformed line.
 constexpr int HEADLESS_SCRIPT_ERROR = 2;
 
+// Reads and checks a script, and sets the seeds it records (its seed line as
+// --seed would, its clock-seed lines for RANDOMIZE to hand back). On failure
+// returns null and sets `error` to a one-line message naming the line; a
+// journal of another version of the program is refused the same way.
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error);
+std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const std::string& name, std::string& error);
+
 // Reads and checks the script; on failure returns null and sets `error` to a
 // one-line message naming the line.
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error);
+// A headless backend playing a script already read.
+std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FOR(std::shared_ptr<SCRIPT_PLAYER> script, const HEADLESS_OPTIONS& options);
 // A headless backend fed from script text (for tests).
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script,
                                                          const HEADLESS_OPTIONS& options,

@@ -25,6 +25,8 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include <thread>
 #include <vector>
 
+#include "platform/journal.h"
+#include "platform/script_player.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_pace.h"
 #include "platform/sdl/window_sound.h"
@@ -38,6 +40,7 @@ namespace {
 constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 times a second
 constexpr int64_t EVENT_CHECK_US = 10'000;     // how often long work looks at the window's events
 constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input wakes at least this often
+constexpr int64_t IDLE_POLL_REST_US = 20'000;   // the rest of an empty poll while the program idles
 constexpr int64_t SYSTEM_CURSOR_RETURN_US = 300'000;
 // How long the title confirms a screenshot.
 constexpr int64_t SCREENSHOT_NOTE_US = 4'000'000;
@@ -45,6 +48,12 @@ constexpr int AUDIO_RATE = 44'100;
 constexpr int16_t TONE_AMPLITUDE = 5'000;
 constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
 constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
+// A replay lets each answer to a question be seen coming: the screen that asks
+// stays this long (divided by the speed) before the program takes the keys.
+constexpr int64_t REPLAY_ANSWER_US = 150'000;
+// Inputs that arrive while the program works wait for its next input read;
+// beyond this many the oldest keystrokes would have been lost in the BIOS anyway.
+constexpr std::size_t PENDING_MOST = 64;
 
 int64_t now_us() {
     using namespace std::chrono;
@@ -90,6 +99,15 @@ struct OVERLAY_STATE {
     bool operator==(const OVERLAY_STATE&) const = default;
 };
 
+// An input that arrived from the window while the program was not reading
+// input: given to the machine at the program's next input read.
+struct PENDING_INPUT {
+    bool IS_KEY = false;
+    KEY_CODE KEY{0, 0};
+    int16_t X = 0, Y = 0;
+    bool LEFT = false, RIGHT = false;
+};
+
 class WINDOW_BACKEND final : public BACKEND {
 public:
     bool OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed);
@@ -112,6 +130,11 @@ private:
     void REQUEST_CLOSE();
     void HALT_IF_CLOSING();
     void SET_MOUSE(int window_x, int window_y);
+    void GIVE_KEY(KEY_CODE key);
+    void GIVE_MOUSE(int16_t x, int16_t y, bool left, bool right);
+    bool GIVE_PENDING();
+    bool REPLAY_PUMP(bool wait);
+    void END_REPLAY();
     void NOTE_INPUT_TAKEN();
     // Frames
     OVERLAY_STATE OVERLAY(int64_t now) const;
@@ -174,6 +197,14 @@ private:
     bool mouse_left_ = false, mouse_right_ = false;
     bool closing_ = false;
 
+    // The machine takes input only at its input reads, so that a journal can
+    // say at which read each input arrived and a replay gives it at the same one.
+    bool in_read_ = false;
+    std::vector<PENDING_INPUT> pending_;
+    int16_t pointer_x_ = 0, pointer_y_ = 0;  // where the pointer is drawn: the newest mouse position
+
+    std::shared_ptr<SCRIPT_PLAYER> replay_;  // null once the replay is over or handed over
+    bool replay_over_ = false;               // used up: waiting for the player's choice
     WINDOW_CLOSED closed_;
     WINDOW_STATE windowed_;            // the last size and place out of fullscreen
     std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
@@ -266,6 +297,7 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WIN
     }
 
     start_speed_ = options.SPEED;
+    replay_ = options.REPLAY;
     int64_t now = now_us();
     PACE_SET_SPEED(pace_, options.SPEED, MACHINE.CLOCK_US, now);
     blink_origin_us_ = now;
@@ -334,17 +366,35 @@ bool WINDOW_BACKEND::MAKE_TEXTURES() {
 void WINDOW_BACKEND::PUMP(bool wait) {
     HALT_IF_CLOSING();
     if (!open_) return;
+    struct READING {
+        bool& FLAG;
+        explicit READING(bool& flag) : FLAG(flag) { FLAG = true; }
+        ~READING() { FLAG = false; }
+    } reading(in_read_);
     NOTE_INPUT_TAKEN();
+    if (replay_ && REPLAY_PUMP(wait)) return;
     if (!wait) {
         // A polling loop keeps the machine's pace like any other work.
         KEEP_PACE();
-        bool input = DRAIN_EVENTS();
+        bool input = GIVE_PENDING();
+        input = DRAIN_EVENTS() || input;
         int64_t now = now_us();
         if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, true);
         PRESENT_IF_DUE(now);
         // A poll that finds nothing lets the process rest a millisecond, so a
-        // program that polls without pause does not keep a core busy.
-        if (!input && SDL_WaitEventTimeout(nullptr, 1)) DRAIN_EVENTS();
+        // program that polls without pause does not keep a core busy. Once it
+        // counts as waiting for input (a prompt, a wait for a click) it rests
+        // longer: any event still ends the rest at once, and a frame that is due
+        // is not held up.
+        if (!input) {
+            int64_t rest_us = 1000;
+            if (MACHINE.EMPTY_POLLS >= IDLE_POLLS) {
+                now = now_us();
+                rest_us = IDLE_POLL_REST_US;
+                if (NEEDS_PRESENT(now)) rest_us = std::clamp<int64_t>(last_present_us_ + FRAME_US - now, 1000, rest_us);
+            }
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(rest_us / 1000))) DRAIN_EVENTS();
+        }
         HALT_IF_CLOSING();
         return;
     }
@@ -352,7 +402,8 @@ void WINDOW_BACKEND::PUMP(bool wait) {
     ++input_epoch_;  // the player is being asked: whatever is on the message line has been read
     int64_t now = now_us();
     if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, false);
-    bool input = DRAIN_EVENTS();
+    bool input = GIVE_PENDING();
+    input = DRAIN_EVENTS() || input;
     while (!input && !closing_) {
         now = now_us();
         PRESENT_IF_DUE(now);
@@ -374,14 +425,14 @@ void WINDOW_BACKEND::PUMP(bool wait) {
     HALT_IF_CLOSING();
 }
 
+// A closed window ends the program at its next input read, not here: a journal
+// names the read at which the session ended, and a replay ends at the same one.
 void WINDOW_BACKEND::DELAY(unsigned ms) {
-    HALT_IF_CLOSING();
     const uint64_t us = uint64_t{ms} * 1000;
-    if (open_) SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
+    if (open_ && !closing_) SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
     // The pause is machine time too, already waited for in real time.
     PACE_RESET(pace_, MACHINE.CLOCK_US + us, now_us());
     MACHINE_CHARGE(us);
-    HALT_IF_CLOSING();
 }
 
 bool WINDOW_BACKEND::DRAIN_EVENTS() {
@@ -425,25 +476,36 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
             if (!event.key.repeat) RUN_COMMAND(command);
             return false;
         }
+        if (replay_) {
+            // While a replay runs the game hears only the journal: Enter hands
+            // the game over to the player, Esc ends the program.
+            if (event.key.repeat || (modifiers & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT))) return false;
+            if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) END_REPLAY();
+            else if (scancode == SDL_SCANCODE_ESCAPE) REQUEST_CLOSE();
+            return false;
+        }
         if (auto key = DOS_KEY_FOR(scancode, modifiers)) {
-            MACHINE_PUSH_KEY(key->CHARACTER, key->SCAN);
+            GIVE_KEY(*key);
             return true;
         }
         return false;
     }
     case SDL_TEXTINPUT: {
+        if (replay_) return false;
         bool any = false;
         for (const KEY_CODE& key : DOS_KEYS_FOR_TEXT(event.text.text)) {
-            MACHINE_PUSH_KEY(key.CHARACTER, key.SCAN);
+            GIVE_KEY(key);
             any = true;
         }
         return any;
     }
     case SDL_MOUSEMOTION:
+        if (replay_) return false;
         SET_MOUSE(event.motion.x, event.motion.y);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (replay_) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) mouse_left_ = down;
         else if (event.button.button == SDL_BUTTON_RIGHT) mouse_right_ = down;
@@ -453,10 +515,10 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return true;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouse_left_ || mouse_right_)) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouse_left_ || mouse_right_) && !replay_) {
             // A button released outside the window is never reported.
             mouse_left_ = mouse_right_ = false;
-            MACHINE_SET_MOUSE(MACHINE.MOUSE_X, MACHINE.MOUSE_Y, false, false);
+            GIVE_MOUSE(pointer_x_, pointer_y_, false, false);
             return true;
         }
         if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -479,7 +541,85 @@ void WINDOW_BACKEND::SET_MOUSE(int window_x, int window_y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SCREEN_POINT p = WINDOW_TO_SCREEN(window_x, window_y, w, h);
-    MACHINE_SET_MOUSE(p.X, p.Y, mouse_left_, mouse_right_);
+    GIVE_MOUSE(p.X, p.Y, mouse_left_, mouse_right_);
+}
+
+void WINDOW_BACKEND::GIVE_KEY(KEY_CODE key) {
+    if (in_read_) {
+        MACHINE_PUSH_KEY(key.CHARACTER, key.SCAN);
+        return;
+    }
+    if (pending_.size() < PENDING_MOST) pending_.push_back({true, key});
+}
+
+void WINDOW_BACKEND::GIVE_MOUSE(int16_t x, int16_t y, bool left, bool right) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    if (in_read_) {
+        MACHINE_SET_MOUSE(x, y, left, right);
+        return;
+    }
+    // Moves in a row come to the same as the last of them; a button change is kept.
+    PENDING_INPUT move{false, {0, 0}, x, y, left, right};
+    if (!pending_.empty() && !pending_.back().IS_KEY && pending_.back().LEFT == left && pending_.back().RIGHT == right)
+        pending_.back() = move;
+    else if (pending_.size() < PENDING_MOST)
+        pending_.push_back(move);
+}
+
+// At an input read: what arrived while the program worked, in the order it came.
+bool WINDOW_BACKEND::GIVE_PENDING() {
+    if (pending_.empty()) return false;
+    for (const PENDING_INPUT& in : pending_) {
+        if (in.IS_KEY) MACHINE_PUSH_KEY(in.KEY.CHARACTER, in.KEY.SCAN);
+        else MACHINE_SET_MOUSE(in.X, in.Y, in.LEFT, in.RIGHT);
+    }
+    pending_.clear();
+    return true;
+}
+
+// An input read while a replay runs: the journal gives the input. True when
+// the read is done; false when the game is the player's from here on.
+bool WINDOW_BACKEND::REPLAY_PUMP(bool wait) {
+    if (!replay_over_) {
+        if (!wait) KEEP_PACE();
+        DRAIN_EVENTS();
+        HALT_IF_CLOSING();
+        if (!replay_) return false;  // the player took over meanwhile
+        const uint8_t tail = MACHINE.KEY_TAIL;
+        bool used_up = replay_->PLAY(wait);
+        if (wait && MACHINE.KEY_TAIL != tail && pace_.SPEED > 0) {
+            // The question stays on the screen a moment before the program
+            // takes its recorded answer.
+            SERVICE_UNTIL(now_us() + REPLAY_ANSWER_US / pace_.SPEED);
+            HALT_IF_CLOSING();
+        }
+        PRESENT_IF_DUE(now_us());
+        if (wait) PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+        if (!used_up) return true;
+        replay_over_ = true;
+        UPDATE_TITLE();
+    }
+    // The journal is used up and the program waits for input: the game stays
+    // as it is until the player chooses to play on (Enter) or to stop (Esc).
+    while (replay_ && !closing_) {
+        int64_t now = now_us();
+        PRESENT_IF_DUE(now);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(FRAME_US / 1000))) {
+            HANDLE(event);
+            DRAIN_EVENTS();
+        }
+    }
+    HALT_IF_CLOSING();
+    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+    return false;
+}
+
+void WINDOW_BACKEND::END_REPLAY() {
+    replay_.reset();
+    replay_over_ = false;
+    UPDATE_TITLE();
 }
 
 void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
@@ -519,6 +659,7 @@ void WINDOW_BACKEND::REQUEST_CLOSE() {
 // of waiting for a window that is gone.
 void WINDOW_BACKEND::HALT_IF_CLOSING() {
     if (!closing_) return;
+    JOURNAL_NOTE_CLOSE();
     if (EXIT_CHAIN_RUNNING()) CUT_EXIT_CHAIN();
     HALT(0);
 }
@@ -587,8 +728,8 @@ OVERLAY_STATE WINDOW_BACKEND::OVERLAY(int64_t now) const {
     }
     if (MACHINE.MOUSE_INSTALLED && MACHINE.MOUSE_SHOW_COUNT == 0) {
         o.POINTER = true;
-        o.POINTER_X = MACHINE.MOUSE_X;
-        o.POINTER_Y = MACHINE.MOUSE_Y;
+        o.POINTER_X = pending_.empty() ? MACHINE.MOUSE_X : pointer_x_;
+        o.POINTER_Y = pending_.empty() ? MACHINE.MOUSE_Y : pointer_y_;
     }
     o.HOLD = holding_message_;
     return o;
@@ -656,7 +797,7 @@ void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT
     if (overlay.HOLD && MACHINE.GRAPHICS_ON)
         for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
             shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
-    DRAW_POINTER(shown_, MACHINE);
+    DRAW_POINTER(shown_, MACHINE, overlay.POINTER_X, overlay.POINTER_Y);
     SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
 
     picture_valid_ = true;
@@ -725,6 +866,8 @@ void WINDOW_BACKEND::UPDATE_TITLE() {
     std::string title = CURRENT_CAPTION();
     if (pace_.SPEED == 0) title += " (unthrottled)";
     else if (pace_.SPEED != 1) title += " (speed " + std::to_string(pace_.SPEED) + ")";
+    if (replay_over_) title += " \u2014 replay over: Enter plays on, Esc stops";
+    else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
     SDL_SetWindowTitle(window_, title.c_str());
 }

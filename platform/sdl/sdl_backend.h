@@ -7,12 +7,17 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/script_player.h"
+
 
 struct WINDOW_OPTIONS {
     // Pace of play: 0 unthrottled, 1 the default pace of a machine of the period,
     // higher values proportionally faster.
     int SPEED = 1;
     bool FULLSCREEN = false;
+    // A journal (or any headless script) to replay: its input drives the game
+    // instead of the player's until it is used up or the player takes over.
+    std::shared_ptr<SCRIPT_PLAYER> REPLAY;
     // The window's inner size and place; none: the largest 4:3 size that fits
     // the desktop, centred. A size below the minimum is raised to it.
     std::optional<int> WIDTH, HEIGHT, X, Y;

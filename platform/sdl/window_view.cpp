@@ -143,10 +143,14 @@ VIEW_RECT SCREEN_RECT_IN_VIEW(const VIEW_RECT& r, const VIEW_RECT& view) {
 }
 
 void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine) {
+    DRAW_POINTER(pixels, machine, machine.MOUSE_X, machine.MOUSE_Y);
+}
+
+void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, int x, int y) {
     if (pixels.size() != static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT)) return;
     if (!machine.MOUSE_INSTALLED || machine.MOUSE_SHOW_COUNT != 0) return;
-    int x = std::clamp<int>(machine.MOUSE_X, 0, SCREEN_WIDTH - 1);
-    int y = std::clamp<int>(machine.MOUSE_Y, 0, SCREEN_HEIGHT - 1);
+    x = std::clamp<int>(x, 0, SCREEN_WIDTH - 1);
+    y = std::clamp<int>(y, 0, SCREEN_HEIGHT - 1);
     if (machine.GRAPHICS_ON)
         draw_pointer_arrow(pixels, x, y);
     else

@@ -62,6 +62,9 @@ VIEW_RECT SCREEN_RECT_IN_VIEW(const VIEW_RECT& screen_rect, const VIEW_RECT& vie
 // the driver's show count makes it visible: an arrow on the graphics screen,
 // an inverted cell on the text screen.
 void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine);
+// The same with the pointer at (x, y): where the mouse is while the machine has
+// not yet taken its latest moves.
+void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, int x, int y);
 
 // Creates a new, empty screenshot file in `directory` whose name no earlier
 // file has (velmoria-0001.png, velmoria-0002.png, ...) and returns its path;

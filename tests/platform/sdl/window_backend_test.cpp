@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "display/mouse.h"
 #include "platform/machine.h"
@@ -187,6 +188,23 @@ TEST_F(WindowBackend, F12WritesA43ScreenshotUnderANewName) {
     ASSERT_GT(height, 0u);
     EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
     fs::remove_all(dir);
+}
+
+TEST_F(WindowBackend, InputArrivingWhileTheProgramWorksWaitsForItsNextInputRead) {
+    // So that a journal can say at which read each input arrived.
+    text("a");
+    mouse_button(SDL_BUTTON_LEFT, true, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));  // long enough that work looks at the events
+    backend->CLOCK_ADVANCED();
+    text("b");
+    backend->DELAY(5);
+    EXPECT_FALSE(MACHINE_KEY_WAITING());
+    EXPECT_FALSE(MACHINE.MOUSE_LEFT);
+    const uint64_t reads = MACHINE.INPUT_READS;
+    MACHINE_INPUT_POLL();
+    EXPECT_EQ(MACHINE.INPUT_READS, reads + 1);
+    EXPECT_TRUE(MACHINE.MOUSE_LEFT);
+    EXPECT_EQ(keys(), (std::vector<uint16_t>{word('a', 0x1E), word('b', 0x30)}));
 }
 
 TEST_F(WindowBackend, ClosingTheWindowRunsTheExitChainWithCodeZero) {
