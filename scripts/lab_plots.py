@@ -33,8 +33,8 @@ def win_rates(data, folder):
         values = [v for v in ch["values"] if v["count"] > 0]
         x = [v["value"] for v in values]
         y = [100 * v["rate"] for v in values]
-        below = [100 * (v["rate"] - v["low"]) for v in values]
-        above = [100 * (v["high"] - v["rate"]) for v in values]
+        below = [max(0.0, 100 * (v["rate"] - v["low"])) for v in values]
+        above = [max(0.0, 100 * (v["high"] - v["rate"])) for v in values]
         ax.bar(x, y, color="tab:blue", alpha=0.7)
         ax.errorbar(x, y, yerr=[below, above], fmt="none", ecolor="black", capsize=4)
         ax.set_xticks([1, 2, 3, 4])
