@@ -16,7 +16,12 @@
 
 namespace {
 
-void STOP_AFTER_GAMES_IN_PROGRESS(int) { LAB_STOP = 1; }
+// The first interrupt lets the games in progress end and be written; a second
+// one ends the lab at once.
+void STOP_AFTER_GAMES_IN_PROGRESS(int signal_number) {
+    LAB_STOP = 1;
+    std::signal(signal_number, SIG_DFL);
+}
 
 // "P=a,b,c,d": player P's attack, placement, initial placement and retreat styles.
 std::string ADD_STYLE(const std::string& text, LAB_OPTIONS& options) {

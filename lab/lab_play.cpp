@@ -287,6 +287,10 @@ int RUN_PLAY(PLAY_PLAN plan) {
         SAY("--shard takes K/N with 1 <= K <= N");
         return 2;
     }
+    if (plan.JOBS < 0) {
+        SAY("--jobs takes a number of at least 1 (0 for every core)");
+        return 2;
+    }
     if (plan.RESUME && plan.OUT.empty()) {
         SAY("--resume needs --out FILE");
         return 2;
@@ -359,22 +363,25 @@ int RUN_PLAY(PLAY_PLAN plan) {
     };
     PROGRESS_LINE progress(plan.PROGRESS, static_cast<int64_t>(games.size()));
     progress.UPDATE(0);
+    size_t played_count = 0;
     const auto sink = [&](int64_t game, const std::string& line) {
         waiting.emplace(game, line);
-        played.emplace(game, line);
+        ++played_count;
+        // Only a resume rewrites the file at the end, and needs the lines again.
+        if (out_exists) played.emplace(game, line);
         while (written < games.size() && waiting.contains(games[written])) {
             write_line(waiting[games[written]]);
             waiting.erase(games[written]);
             ++written;
         }
-        progress.UPDATE(static_cast<int64_t>(played.size()));
+        progress.UPDATE(static_cast<int64_t>(played_count));
     };
     const auto start = std::chrono::steady_clock::now();
     const bool ok = PLAY_GAMES(plan.OPTIONS, plan.FIRST_SEED, games, plan.TRACE.empty() ? jobs : 1, sink, error);
     TRACE_CLOSE();
     // Stopped or failed: what did end is kept all the same, in game order.
     for (const auto& [game, line] : waiting) write_line(line);
-    progress.UPDATE(static_cast<int64_t>(played.size()), true);
+    progress.UPDATE(static_cast<int64_t>(played_count), true);
     if (out != stdout && std::fclose(out) != 0) write_failed = true;
     if (write_failed) {
         SAY("cannot write the results to " + (plan.OUT.empty() ? std::string("standard output") : plan.OUT));
@@ -384,7 +391,7 @@ int RUN_PLAY(PLAY_PLAN plan) {
         SAY(error);
         return 1;
     }
-    const bool stopped = played.size() < games.size();
+    const bool stopped = played_count < games.size();
 
     // A completed resume leaves the file as one uninterrupted run would have.
     if (out_exists && !stopped) {
@@ -403,14 +410,14 @@ int RUN_PLAY(PLAY_PLAN plan) {
         }
     }
     if (stopped) {
-        SAY("stopped after " + std::to_string(played.size()) + " of " + std::to_string(games.size()) +
+        SAY("stopped after " + std::to_string(played_count) + " of " + std::to_string(games.size()) +
             " games; --resume plays the rest");
         return 130;
     }
     if (plan.PROGRESS) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char text[128];
-        std::snprintf(text, sizeof text, "%zu games in %.1f s", played.size(), seconds);
+        std::snprintf(text, sizeof text, "%zu games in %.1f s", played_count, seconds);
         SAY(text);
     }
     return 0;
