@@ -257,6 +257,18 @@ TEST_F(LAB_PROGRAM, PlotsAreWrittenAsImagesOfTheStatedSize) {
     EXPECT_NE(ERRORS().find("no game with seed 99"), std::string::npos) << ERRORS();
 }
 
+TEST_F(LAB_PROGRAM, ProgressIsOneUpdatingLineOnATerminal) {
+    // script(1) gives the lab a terminal for its stdout and stderr.
+    const std::string command = "cd '" VELMORIA_RUN_DIR "' && script -q -e -c \"'" VELMORIA_LAB_PROGRAM "' play " +
+                                SMALL + "--games 8 --jobs 2 --out " + Q("p.jsonl") + "\" /dev/null >" +
+                                Q("terminal.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << READ(PATH("terminal.txt"));
+    const std::string shown = READ(PATH("terminal.txt"));
+    EXPECT_NE(shown.find("\r8/8 games  "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" games/s  0:00 left"), std::string::npos) << shown;
+    EXPECT_EQ(LINES(READ(PATH("p.jsonl"))).size(), 8u);
+}
+
 TEST_F(LAB_PROGRAM, BadArgumentsGetOneLineAndStatusTwo) {
     for (const std::string& args :
          {std::string("play --players 1"), std::string("play --players 4 --win 5"), std::string("play --move 0"),
