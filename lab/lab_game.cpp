@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "ai/deployment.h"
-#include "display/pointer.h"
 #include "game/program.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
@@ -138,7 +137,6 @@ LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed
     GAME.LEVEL = 1;
     DEL_FACTOR = 0;
     WAITS = false;
-    USING_MOUSE = false;
     if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
     for (const auto& [player, style] : options.STYLES)
         for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];

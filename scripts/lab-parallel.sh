@@ -9,8 +9,12 @@
 # LAB names the program (default: velmoria-lab on PATH). Each shard plays its
 # games one at a time unless the play options give --jobs.
 set -euo pipefail
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+  sed -n '2,11s/^# \{0,1\}//p' "$0"
+  exit 0
+fi
 if [ $# -lt 2 ]; then
-  echo "usage: $0 OUTDIR N [play options...]" >&2
+  echo "usage: $0 OUTDIR N [play options...] (try --help)" >&2
   exit 2
 fi
 out="$1"
