@@ -19,7 +19,6 @@
 #include "lab/lab_game.h"
 #include "lab/lab_results.h"
 
-extern char** environ;
 
 namespace {
 

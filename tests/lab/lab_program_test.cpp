@@ -14,7 +14,6 @@
 
 #include "tests/support/program_run.h"
 
-extern char** environ;
 
 namespace {
 
