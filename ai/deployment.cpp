@@ -48,6 +48,9 @@ void INIT_REGIONS() {
             }
         }
     }
+    // Each field was written just before its player's placement; after the last one
+    // it would show an army less until some other screen redrew it.
+    for (int16_t J = 1; J <= GAME.NUM_PLAYERS; ++J) VIEW.DISPLAY_PLAYER_STATS(J);
     VIEW.CLEAR_LINE(25);
 }
 

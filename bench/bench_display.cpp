@@ -48,6 +48,22 @@ void BM_COLOUR_MAP_REGIONS_AFTER_CONQUEST(benchmark::State& state) {
 }
 BENCHMARK(BM_COLOUR_MAP_REGIONS_AFTER_CONQUEST)->Unit(benchmark::kMicrosecond);
 
+// Every figure of the map changes (two numbers in turn, one and three digits),
+// so each is taken off and drawn again over its region and, for the wide one,
+// over the outlines its box reaches.
+void BM_UPDATE_MAP_FIGURES_ALL_CHANGED(benchmark::State& state) {
+    TEN_PLAYER_GAME();
+    REDRAW_MAP();
+    int16_t value = 7;
+    for (auto _ : state) {
+        value = value == 7 ? 888 : 7;
+        for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r].ARMIES = value;
+        UPDATE_MAP_FIGURES();
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_UPDATE_MAP_FIGURES_ALL_CHANGED)->Unit(benchmark::kMicrosecond);
+
 // The pixels of China, found once by filling it with a marker colour.
 std::vector<int> CHINA_PIXELS() {
     TEN_PLAYER_GAME();

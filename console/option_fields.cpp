@@ -26,6 +26,7 @@ namespace {
 
 constexpr char BACKSPACE = 8;
 constexpr char ENTER = 13;
+constexpr char ESC = 27;
 
 bool ACCEPTED(char c, bool number) {
     if (c == BACKSPACE || c == ENTER) return true;
@@ -38,9 +39,10 @@ std::string BLANKS(int16_t n) { return std::string(static_cast<std::size_t>(n), 
 
 // Returns true and the typed characters when anything was left typed at the
 // end; a number field clears its whole width before showing the default, a
-// string field writes its default over what is there.
+// string field writes its default over what is there. With `escaped` given, Esc
+// ends the entry too: *escaped is then true and nothing counts as typed.
 bool EDIT_FIELD(const std::string& shown, int16_t X, int16_t Y, int16_t N, const std::string& MSG, bool number,
-                std::string& typed) {
+                std::string& typed, bool* escaped = nullptr) {
     int16_t CURRENT_X, CURRENT_Y;
     SAVE_CURSOR(CURRENT_X, CURRENT_Y);
     WRITE_XY(X, Y, MSG);
@@ -51,6 +53,7 @@ bool EDIT_FIELD(const std::string& shown, int16_t X, int16_t Y, int16_t N, const
     GOTOXY(INPUT_X, Y);
 
     typed.clear();
+    if (escaped != nullptr) *escaped = false;
     int16_t CURRENT_POS = 1;
     bool FINISHED = false;
     while (CURRENT_POS <= N && !FINISHED) {
@@ -58,9 +61,14 @@ bool EDIT_FIELD(const std::string& shown, int16_t X, int16_t Y, int16_t N, const
         bool CONTROL;
         do {
             CONTROL = READ_KEY(key);
-        } while (CONTROL || !ACCEPTED(key, number));
+        } while (CONTROL || !(ACCEPTED(key, number) || (escaped != nullptr && key == ESC)));
 
-        if (key == ENTER) {
+        if (key == ESC) {
+            *escaped = true;
+            typed.clear();
+            CURRENT_POS = 1;
+            FINISHED = true;
+        } else if (key == ENTER) {
             FINISHED = true;
         } else if (key == BACKSPACE) {
             if (CURRENT_POS > 1) {
@@ -115,6 +123,13 @@ void READ_INTEGER(int16_t& VALUE, int16_t X, int16_t Y, int16_t NUM_DIGITS, cons
 void READ_STRING(std::string& S, int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG) {
     std::string typed;
     if (EDIT_FIELD(S, X, Y, NUM_ALPHA, MSG, false, typed)) S = typed;
+}
+
+bool READ_STRING_OR_ESCAPE(std::string& S, int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG) {
+    std::string typed;
+    bool escaped = false;
+    if (EDIT_FIELD(S, X, Y, NUM_ALPHA, MSG, false, typed, &escaped)) S = typed;
+    return !escaped;
 }
 
 void GET_YES_OR_NO_OPTION(bool& ANSWER, int16_t X, int16_t Y, const std::string& MSG) {

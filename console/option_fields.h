@@ -14,6 +14,8 @@ bool READ_KEY(char& KEY);
 void SAVE_CURSOR(int16_t& X, int16_t& Y);
 void READ_INTEGER(int16_t& VALUE, int16_t X, int16_t Y, int16_t NUM_DIGITS, const std::string& MSG);
 void READ_STRING(std::string& S, int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG);
+// READ_STRING that Esc also ends: false then, with S as it was.
+bool READ_STRING_OR_ESCAPE(std::string& S, int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG);
 // MSG + " (Y/N) :" at (X, Y), the answer one column after it.
 void GET_YES_OR_NO_OPTION(bool& ANSWER, int16_t X, int16_t Y, const std::string& MSG);
 // MSG + " (Y/N) ?" centred on row 23; true for Y.

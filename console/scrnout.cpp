@@ -170,10 +170,17 @@ void RECT(const std::string& SIDES, int16_t X1, int16_t Y1, int16_t X2, int16_t 
     }
 }
 
+namespace {
+constexpr std::size_t MAX_TITLE = 75;  // with its blanks, columns 2 to 78
+}  // namespace
+
 void SCREEN_FRAME(const std::string& TITLE) {
     CLRSCR();
     RECT("DDDD", 1, 1, 80, 24);
-    std::string padded = " " + TITLE + " ";
+    // The title sits on the frame's top side between its corners: a longer one (a
+    // world's name may run to 255 characters) is cut there rather than running
+    // over a corner and on into the rows below.
+    std::string padded = " " + TITLE.substr(0, MAX_TITLE) + " ";
     DISPLAY_XY(static_cast<int16_t>(40 - static_cast<int16_t>(padded.size()) / 2), 1, padded);
     LINE_IN_FRAME(2);
 }

@@ -42,6 +42,31 @@ static FIGURE_BOX SAVED_BOX(const REGION_SAVE_REC& save) {
             static_cast<int16_t>(save.DATA[2] | (save.DATA[3] << 8))};
 }
 
+// A box of three digits can reach over a region's outline, and where seed points
+// lie close two boxes meet with no room for an outline between them. A figure
+// drawn over an outline would open it, and the next fill of either region would
+// run out through the gap (over the sea and on into every region it reaches), and
+// a probe with it. So a figure never covers the outline: every pixel of the text's
+// cells that was black in the image saved beneath it is put back black, and every
+// region stays closed whatever numbers the map shows. The image holds, for each
+// row, four colour planes of `bytes` bytes; a pixel is black where no plane has
+// its bit set.
+static void KEEP_OUTLINES_BLACK(const uint8_t* image, int16_t x, int16_t y, int16_t width, int16_t height) {
+    const int box_width = (image[0] | (image[1] << 8)) + 1;
+    const int bytes = (box_width + 7) / 8;
+    const uint8_t* row = image + 4;
+    for (int gy = 0; gy < height; ++gy, row += 4 * bytes)
+        for (int b = 0; b < bytes; ++b) {
+            const uint8_t black = static_cast<uint8_t>(~(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b]));
+            if (black == 0) continue;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int gx = 8 * b + bit;
+                if (gx < width && (black & (0x80 >> bit)))
+                    PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
+            }
+        }
+}
+
 // Draws S centred on the region's first seed point, saving what lies beneath it.
 // A hidden region keeps its box and value but shows no number. `put_back` is the
 // box whose saved image was put back just before, if any: when the new figure
@@ -61,7 +86,9 @@ static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = n
         GETIMAGE_PUT_BACK(x, y, x2, y2, save.DATA.data());
     else
         GETIMAGE(x, y, x2, y2, save.DATA.data());
-    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, S);
+    if (save.REGION_COLOUR == HIDDEN_COLOUR) return;
+    OUTTEXTXY(x, y, S);
+    KEEP_OUTLINES_BLACK(save.DATA.data(), x, y, width, height);
 }
 
 void ADD_MAP_FIGURE(int16_t r) {

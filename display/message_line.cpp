@@ -16,15 +16,24 @@ void CLEAR_LINE(int16_t LINE) {
 }
 
 void WAIT() {
+    // The button that led here (an icon, a click on a region) is often still down,
+    // and a wait that took it would show its page or message for a moment only:
+    // the wait ends on a press that comes after the buttons have been seen up.
+    bool released = false;
     for (;;) {
         if (USING_MOUSE) {
             uint16_t x, y, b1, b2;
             READ_MOUSE(x, y, b1, b2);
-            if (b1 != 0 || b2 != 0) return;
+            if (b1 == 0 && b2 == 0) {
+                released = true;
+            } else if (released) {
+                return;
+            }
         }
         if (KEYPRESSED()) {
-            READKEY();
-            if (KEYPRESSED()) READKEY();  // the second code of an extended key
+            // Only an extended key brings a second code (after its 0); a key typed
+            // straight after another belongs to whatever reads the keyboard next.
+            if (READKEY() == 0 && KEYPRESSED()) READKEY();
             return;
         }
     }

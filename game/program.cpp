@@ -76,7 +76,7 @@ void MAIN_MENU() {
         case 1:
             TEXT_COLOUR(7);
             SET_DISPLAY_TYPE();
-            SETUP_SCREEN();
+            if (!SETUP_SCREEN()) break;  // left with Esc: back to the menu
             INIT_REGIONS();
             GAME_INIT();
             MAIN_GAME_LOOP();

@@ -69,20 +69,45 @@ void ASK_GAME_OPTIONS(bool defaults) {
     GAME.SIMULATION_MODE = GAME.HUMAN_PLAYER == 0 ? 1 : 0;
 }
 
+// The form's message row, above the frame's bottom side: `text` centred, the rest
+// of the row blank.
+void FORM_MESSAGE(const std::string& message) {
+    const std::string text = message.substr(0, 77);
+    std::string line(77, ' ');
+    line.replace(static_cast<std::size_t>(38 - static_cast<int>(text.size()) / 2), text.size(), text);
+    WRITE_XY(2, 23, line);
+}
+
 // The world is loaded as soon as its name is accepted, so that the fields
-// after it see that world's number of regions.
-void ASK_WORLD() {
+// after it see that world's number of regions. A name that finds no world is
+// asked again, with the reason on the message row: started where there is no
+// world file at all, the form would otherwise ask for ever without a word. Esc
+// gives up (false) and leaves the form for the menu.
+bool ASK_WORLD() {
     std::string name;
-    do {
+    const std::string prompt = "Enter name of world to play :";
+    for (;;) {
         name = "WORLD90";
-        READ_STRING(name, PROMPT_X, 4, 8, "Enter name of world to play :");
+        // The field shows its default without clearing: after a rejected name of
+        // eight characters its last one would still stand behind the default.
+        WRITE_XY(static_cast<int16_t>(PROMPT_X + prompt.size() + 1), 4, std::string(8, ' '));
+        if (!READ_STRING_OR_ESCAPE(name, PROMPT_X, 4, 8, prompt)) return false;
         WORLD_FILE_NAME = name + ".wld";
-    } while (!(FILE_EXISTS(WORLD_FILE_NAME) && LOAD_WORLD_DETAILS(WORLD_FILE_NAME)));
+        const std::string file = WORLD_FILE_NAME.str();
+        if (!FILE_EXISTS(file)) {
+            FORM_MESSAGE("No world file " + file + " : type a name, or Esc for the menu");
+        } else if (!LOAD_WORLD_DETAILS(file)) {
+            FORM_MESSAGE("World file " + file + " cannot be read : type a name, or Esc for the menu");
+        } else {
+            FORM_MESSAGE("");
+            return true;
+        }
+    }
 }
 
 }  // namespace
 
-void SETUP_SCREEN() {
+bool SETUP_SCREEN() {
     bool STANDARD_ATTRIBS;
     do {
         CURSOR_ON();
@@ -91,7 +116,11 @@ void SETUP_SCREEN() {
         LINE_IN_FRAME(22);
         TEXTCOLOR(15);
 
-        ASK_WORLD();
+        if (!ASK_WORLD()) {
+            CLRSCR();
+            CURSOR_OFF();
+            return false;
+        }
         ASK_NUMBER(GAME.NUM_PLAYERS, int16_t{10}, 5, 2, "Enter number of players (2-10) :", 2, 10);
         STANDARD_ATTRIBS = true;
         GET_YES_OR_NO_OPTION(STANDARD_ATTRIBS, PROMPT_X, 6, "Use default player characteristics");
@@ -103,6 +132,7 @@ void SETUP_SCREEN() {
     // Declining the defaults draws new attributes; accepting them keeps
     // whatever the attributes now hold (the defaults, or an earlier game's).
     if (!STANDARD_ATTRIBS) SETUP_PLAYER_ATTRIBS();
+    return true;
 }
 
 void DISPLAY_OPTIONS_SCREEN() {
@@ -113,7 +143,8 @@ void DISPLAY_OPTIONS_SCREEN() {
         SCREEN_FRAME("VELMORIA : OPTIONS SCREEN");
         LINE_IN_FRAME(22);
         // The world and the number of players are fixed for the game.
-        WRITE_XY(PROMPT_X, 4, "World name = " + WORLD_NAME.str());
+        // A world's name may run to 255 characters: it is cut at the frame's side.
+        WRITE_XY(PROMPT_X, 4, ("World name = " + WORLD_NAME.str()).substr(0, 80 - PROMPT_X));
         WRITE_XY(PROMPT_X, 5, "Number of players = " + INT_STR(GAME.NUM_PLAYERS));
         ASK_GAME_OPTIONS(false);
     } while (!GET_YES_OR_NO("Are all of these details correct"));

@@ -127,6 +127,11 @@ void save_command() {
 }  // namespace
 
 void PROCESS_TURN_COMMAND() {
+    // The options screen can hand the game to another player (or to nobody) in the
+    // middle of this line. The line belongs to the player whose turn this is: it
+    // ends then, and the rest of the turn is played by the computer rules, as it is
+    // when simulation mode is entered.
+    const int16_t player = GAME.HUMAN_PLAYER;
     CURSOR_ON();
     do {
         CLEAR_LINE(25);
@@ -154,7 +159,8 @@ void PROCESS_TURN_COMMAND() {
             CLEAR_LINE(25);
         }
         DISPLAY_REGIONS();
-    } while (!(QUIT || GAME.HUMAN_PLAYER == 0 || KEY == ' ' || KEY == 'M' || KEY == 'N'));
+    } while (!(QUIT || GAME.HUMAN_PLAYER == 0 || GAME.HUMAN_PLAYER != player || KEY == ' ' || KEY == 'M' ||
+               KEY == 'N'));
     CURSOR_OFF();
 }
 

@@ -238,7 +238,11 @@ void mouse_driver(REGISTERS& r) {
             ++MACHINE.MOUSE_READS;
             r.CX = static_cast<uint16_t>(MACHINE.MOUSE_X);
             r.DX = static_cast<uint16_t>(MACHINE.MOUSE_Y);
-            r.BX = static_cast<uint16_t>((MACHINE.MOUSE_LEFT ? 1 : 0) | (MACHINE.MOUSE_RIGHT ? 2 : 0));
+            // A press and release that both came between two reads still shows as
+            // one press: the program polls, and a quick tap would otherwise be lost.
+            r.BX = static_cast<uint16_t>((MACHINE.MOUSE_LEFT || MACHINE.MOUSE_LEFT_PRESSED ? 1 : 0) |
+                                         (MACHINE.MOUSE_RIGHT || MACHINE.MOUSE_RIGHT_PRESSED ? 2 : 0));
+            MACHINE.MOUSE_LEFT_PRESSED = MACHINE.MOUSE_RIGHT_PRESSED = false;
             break;
         default: break;
     }

@@ -49,6 +49,9 @@ struct MACHINE_STATE {
     bool MOUSE_INSTALLED = true;
     int16_t MOUSE_X = 0, MOUSE_Y = 0;              // screen pixels
     bool MOUSE_LEFT = false, MOUSE_RIGHT = false;
+    // A press not yet seen by a read: reported down by the next read even when the
+    // button was let go before it, as the driver's press counts keep a quick tap.
+    bool MOUSE_LEFT_PRESSED = false, MOUSE_RIGHT_PRESSED = false;
     int16_t MOUSE_SHOW_COUNT = -1;                 // 0 = visible; the driver starts hidden
     uint32_t MOUSE_READS = 0;                      // position/button reads (function 3) so far
 

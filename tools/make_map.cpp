@@ -221,6 +221,26 @@ LAND LAND_OF_WORLD90() {
     return land;
 }
 
+// Room for a region's figure: the box of a two-digit number round its first seed
+// point, and a pixel more each way for the outline, is the region's own land. A
+// small island or a seed near a coast would otherwise have its number on the sea
+// or on a neighbour, unreadable there, and a click on it would find nothing.
+constexpr int ROOM_X = 9, ROOM_Y = 5;
+
+void GIVE_FIGURES_ROOM(LAND& land) {
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        const int sx = POS[r][1], sy = POS[r][2];
+        if (!INSIDE(sx, sy) || land.GROUP[AT(sx, sy)] == SEA) continue;
+        const int16_t group = land.GROUP[AT(sx, sy)];
+        for (int y = sy - ROOM_Y; y <= sy + ROOM_Y; ++y)
+            for (int x = sx - ROOM_X; x <= sx + ROOM_X; ++x)
+                if (INSIDE(x, y)) {
+                    land.GROUP[AT(x, y)] = group;
+                    land.OWNER[AT(x, y)] = r;
+                }
+    }
+}
+
 // A world without artwork: land around every seed point, one mass.
 LAND LAND_AROUND_SEEDS(const std::vector<SEED>& seeds) {
     LAND land{std::vector<int16_t>(W * H, SEA), std::vector<int16_t>(W * H, 0)};
@@ -607,6 +627,7 @@ int main(int argc, char** argv) {
     LAND land;
     if (built_in) {
         land = LAND_OF_WORLD90();
+        GIVE_FIGURES_ROOM(land);
         for (const GUIDE_POINT& g : WORLD90_GUIDES) anchors.push_back({g.REGION, g.X, g.Y});
     } else {
         land = LAND_AROUND_SEEDS(seeds);

@@ -20,14 +20,14 @@
 
 namespace {
 
-enum class OP { KEYS, MOUSE, CLICK, PRESS, RELEASE, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
+enum class OP { KEYS, MOUSE, CLICK, TAP, PRESS, RELEASE, PAUSE, WAIT, SNAP_TEXT, SNAP_PNG };
 
 struct COMMAND {
     OP KIND;
     int LINE;
     std::vector<KEY_CODE> KEYS;  // KEYS: the keystrokes, in order
-    int16_t X = 0, Y = 0;        // MOUSE, CLICK
-    bool RIGHT = false;          // CLICK, PRESS, RELEASE: which button
+    int16_t X = 0, Y = 0;        // MOUSE, CLICK, TAP
+    bool RIGHT = false;          // CLICK, TAP, PRESS, RELEASE: which button
     uint64_t MS = 0;             // PAUSE
     std::string PATH;            // SNAP_TEXT, SNAP_PNG
 };
@@ -109,10 +109,10 @@ std::string parse_line(const std::string& raw, int line_number, std::vector<COMM
     } else if (word == "mouse") {
         c.KIND = OP::MOUSE;
         if (std::string e = coordinates(0); !e.empty()) return "mouse " + e;
-    } else if (word == "click") {
-        c.KIND = OP::CLICK;
-        if (args.empty() || !button(args[0])) return "click expects left or right, then X and Y";
-        if (std::string e = coordinates(1); !e.empty()) return "click " + e;
+    } else if (word == "click" || word == "tap") {
+        c.KIND = word == "click" ? OP::CLICK : OP::TAP;
+        if (args.empty() || !button(args[0])) return word + " expects left or right, then X and Y";
+        if (std::string e = coordinates(1); !e.empty()) return word + " " + e;
     } else if (word == "press" || word == "release") {
         c.KIND = word == "press" ? OP::PRESS : OP::RELEASE;
         if (args.size() > 1 || (args.size() == 1 && !button(args[0]))) return word + " expects left or right";
@@ -197,6 +197,11 @@ public:
                     MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
                     holding_click_ = true;
                     reads_at_press_ = MACHINE.MOUSE_READS;
+                    ++next_;
+                    return;
+                case OP::TAP:  // pressed and let go before the program reads the mouse
+                    MACHINE_SET_MOUSE(c.X, c.Y, !c.RIGHT, c.RIGHT);
+                    MACHINE_SET_MOUSE(c.X, c.Y, false, false);
                     ++next_;
                     return;
                 case OP::PRESS:

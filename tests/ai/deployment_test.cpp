@@ -57,6 +57,22 @@ TEST_F(DEPLOYMENT_TEST, EveryPlayerBuildsUpToTheStartingTotal) {
     SET_FIXED_SEED(std::nullopt);
 }
 
+// After the last placement every status field shows the player's full count.
+TEST_F(DEPLOYMENT_TEST, TheStatusFieldsShowTheArmiesAfterTheLastPlacement) {
+    INSTALL_BUILT_IN_WORLD();
+    GAME.NUM_PLAYERS = 4;
+    GAME.SIMULATION_MODE = true;
+    SET_FIXED_SEED(7u);
+    static std::vector<int16_t> shown;
+    shown.assign(GAME.NUM_PLAYERS + 1, -1);
+    GAME_VIEW view = NO_VIEW;
+    view.DISPLAY_PLAYER_STATS = [](int16_t I) { shown[I] = PLAYERS[I].ARMIES; };
+    SET_VIEW(view);
+    INIT_REGIONS();
+    for (int16_t p = 1; p <= GAME.NUM_PLAYERS; ++p) EXPECT_EQ(shown[p], NUM_START_ARMIES()) << "player " << p;
+    SET_FIXED_SEED(std::nullopt);
+}
+
 // Twelve regions in two continents; player 1 holds 1 to 6 with one army each,
 // player 2 the rest. Region 6 is the only edge region of continent 1.
 void SMALL_DEAL(bool player_1_holds_first_half = true) {

@@ -13,6 +13,7 @@
 #include "display/pointer.h"
 #include "game/world_data.h"
 #include "platform/machine.h"
+#include "tests/support/scratch_dir.h"
 
 inline uint8_t PIXEL_AT(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }
 
@@ -29,10 +30,7 @@ protected:
         REG_DANGER = REG_INTEGER_ARRAY{};
         USING_MOUSE = false;
         CLEAR_SAVE_AREA();
-        dir = std::filesystem::temp_directory_path() /
-              ("velmoria_display_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        dir = MAKE_TEMP_DIR("velmoria_display_");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "display/figures.h"
 #include "display_fixture.h"
 #include "game/world_file.h"
+#include "platform/fonts.h"
 #include "platform/graph.h"
 #include "platform/snapshot.h"
 
@@ -48,6 +50,86 @@ void EXPECT_SOUND_PICTURE(const std::string& map_file) {
     }
 }
 
+// Which region each pixel of the map area belongs to on the bare picture (0 for
+// the sea and the outlines): the pixels a fill from the region's seeds reaches.
+std::vector<int16_t> REGION_OF_PIXELS() {
+    std::vector<int16_t> owner(MACHINE.FRAMEBUFFER.size(), 0);
+    const auto picture = MACHINE.FRAMEBUFFER;
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        COLOUR_REGION(r, PROBE_COLOUR);
+        for (std::size_t i = 0; i < owner.size(); ++i)
+            if (MACHINE.FRAMEBUFFER[i] == PROBE_COLOUR) owner[i] = r;
+        MACHINE.FRAMEBUFFER = picture;
+    }
+    return owner;
+}
+
+// With the same number on every region (so on every neighbour of each), a
+// refill of a region paints that region alone, and a click on any of its pixels
+// (those under the figures, and a grid over the rest) finds that region or,
+// when its seed point is not among the nearest, none.
+void EXPECT_FIGURES_KEEP_REGIONS_CLOSED(const std::string& map_file, std::initializer_list<int16_t> values) {
+    MACHINE_RESET();
+    SCREEN_0();
+    MAP_FILE_NAME = map_file;
+    EGA_MAP();
+    const auto picture = MACHINE.FRAMEBUFFER;
+    const std::vector<int16_t> owner = REGION_OF_PIXELS();
+    GAME.NUM_PLAYERS = ABS_MAX_PLAYER;
+    for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r].PLAYER = static_cast<int16_t>((r - 1) % ABS_MAX_PLAYER + 1);
+    for (int16_t value : values) {
+        SCOPED_TRACE("figure " + std::to_string(value));
+        MACHINE.FRAMEBUFFER = picture;
+        CLEAR_SAVE_AREA();
+        for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r].ARMIES = value;
+        COLOUR_MAP_REGIONS();
+        const auto shown = MACHINE.FRAMEBUFFER;
+        const SAVE_AREA_ARRAY saved = SAVE_AREA;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (picture[i] == OUTLINE_COLOUR) {
+                ASSERT_EQ(shown[i], OUTLINE_COLOUR) << "a figure covers an outline";
+            }
+        for (int16_t r = 1; r <= MAX_REG; ++r) {
+            SCOPED_TRACE("region " + std::to_string(r));
+            COLOUR_REGION(r, PROBE_COLOUR);
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (MACHINE.FRAMEBUFFER[i] != shown[i]) {
+                    ASSERT_EQ(owner[i], r) << "the fill left its region";
+                }
+                if (owner[i] == r) {
+                    ASSERT_EQ(MACHINE.FRAMEBUFFER[i], PROBE_COLOUR) << "the fill missed part of its region";
+                }
+            }
+            MACHINE.FRAMEBUFFER = shown;
+
+            // The pixels under any figure, and every sixth pixel each way elsewhere.
+            std::vector<bool> under_figure(shown.size(), false);
+            for (int16_t f = 1; f <= MAX_REG; ++f)
+                for (int y = saved[f].Y; y <= saved[f].Y + 8; ++y)
+                    for (int x = saved[f].X; x < saved[f].X + 8 * static_cast<int>(std::to_string(value).size()); ++x)
+                        if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT) under_figure[y * SCREEN_WIDTH + x] = true;
+            int found = 0, probes = 0;
+            for (int y = MIN_Y; y <= MAX_Y; ++y)
+                for (int x = 0; x <= MAX_X; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y * SCREEN_WIDTH + x);
+                    if (owner[i] != r || (!under_figure[i] && (x % 6 != 0 || y % 6 != 0))) continue;
+                    const uint16_t answer = IDENTIFY_REGION(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+                    ASSERT_TRUE(answer == static_cast<uint16_t>(r) || answer == 0)
+                        << "a click at " << x << "," << y << " answers region " << answer;
+                    found += answer != 0;
+                    ++probes;
+                }
+            EXPECT_GT(found, probes / 2);
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (picture[i] == SEA_COLOUR || picture[i] == OUTLINE_COLOUR) {
+                    ASSERT_EQ(MACHINE.FRAMEBUFFER[i], shown[i]) << "a probe painted the sea or an outline";
+                }
+            MACHINE.FRAMEBUFFER = shown;
+            SAVE_AREA = saved;
+        }
+    }
+}
+
 using MapPictureTest = DisplayTest;
 
 TEST_F(MapPictureTest, TheBuiltInWorldsPictureHoldsItsRegions) {
@@ -68,6 +150,47 @@ TEST_F(MapPictureTest, TheBuiltInWorldsPictureHoldsItsRegions) {
     };
     EXPECT_TRUE(inked(0));
     EXPECT_TRUE(inked(MAX_X - 5));
+}
+
+// Every region has land round its seed point for a two-digit figure: of the
+// pixels any number from 10 to 99 paints there, nine in ten or more lie inside
+// the region itself (not on its outline, the sea or a neighbour).
+TEST_F(MapPictureTest, EveryRegionOfTheBuiltInWorldHoldsATwoDigitFigure) {
+    MACHINE_RESET();
+    SCREEN_0();
+    MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+    EGA_MAP();
+    const std::vector<int16_t> owner = REGION_OF_PIXELS();
+    double worst = 2.0;
+    int16_t worst_region = 1;
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        for (int value = 10; value <= 99; ++value) {
+            const std::string text = std::to_string(value);
+            const int x0 = POS[r][1] - 8, y0 = POS[r][2] - 4;  // centred as a figure is
+            int inside = 0, all = 0;
+            for (int i = 0; i < 2; ++i)
+                for (int gy = 0; gy < 8; ++gy)
+                    for (int gx = 0; gx < 8; ++gx) {
+                        if (!(FONT_8X8[static_cast<uint8_t>(text[i])][gy] & (0x80 >> gx))) continue;
+                        ++all;
+                        inside += owner[(y0 + gy) * SCREEN_WIDTH + x0 + i * 8 + gx] == r;
+                    }
+            const double share = static_cast<double>(inside) / all;
+            if (share < worst) {
+                worst = share;
+                worst_region = r;
+            }
+            EXPECT_GE(share, 0.9) << "region " << r << " with " << value;
+        }
+    }
+    std::printf("worst share of a two-digit figure inside its region: %.3f, region %d (%s)\n", worst, worst_region,
+                std::string(REG_NAMES[worst_region].CHARS, REG_NAMES[worst_region].LEN).c_str());
+}
+
+// Numbers of one, two and three of the widest digits, and the one a stalled game
+// shows on every border.
+TEST_F(MapPictureTest, NoFigureOpensARegionOfTheBuiltInWorld) {
+    EXPECT_FIGURES_KEEP_REGIONS_CLOSED(std::string(VELMORIA_RUN_DIR) + "/world90.map", {8, 88, 888, 404, 999});
 }
 
 // A world file of six regions on two continents, one region in two pieces.
@@ -116,6 +239,7 @@ TEST_F(MapPictureTest, AnyWorldFileGetsAPicture) {
     int inked = 0;
     for (int x = 126; x <= 124 + 1 + 24; ++x) inked += PIXEL_AT(x, 100) == OUTLINE_COLOUR;
     EXPECT_GT(inked, 0);
+    EXPECT_FIGURES_KEEP_REGIONS_CLOSED(map, {8, 88, 888, 404, 999});
 }
 
 }  // namespace

@@ -28,7 +28,16 @@ void REFERENCE_ADD_MAP_FIGURE(int16_t r) {
     save.VALUE = armies;
     SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
     GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
-    if (save.REGION_COLOUR != HIDDEN_COLOUR) OUTTEXTXY(x, y, text);
+    if (save.REGION_COLOUR == HIDDEN_COLOUR) return;
+    // The black pixels of the text's cells (off the screen counts as black) come back black.
+    std::vector<std::pair<int16_t, int16_t>> black;
+    for (int16_t py = y; py < y + height; ++py)
+        for (int16_t px = x; px < x + width; ++px)
+            if (px < 0 || px >= SCREEN_WIDTH || py < 0 || py >= SCREEN_HEIGHT ||
+                MACHINE.FRAMEBUFFER[py * SCREEN_WIDTH + px] == OUTLINE_COLOUR)
+                black.emplace_back(px, py);
+    OUTTEXTXY(x, y, text);
+    for (auto [px, py] : black) PUTPIXEL(px, py, OUTLINE_COLOUR);
 }
 
 void REFERENCE_COLOUR_MAP_REGIONS() {

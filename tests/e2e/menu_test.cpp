@@ -1,6 +1,8 @@
 // The real program, run headless from a script in the directory that holds
 // its data files.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/program_run.h"
 
@@ -35,4 +37,29 @@ TEST_F(EndToEnd, OptionOutsideTheMenuAsksAgain) {
 TEST_F(EndToEnd, EmptyEntryExits) {
     const int status = PLAY("wait\nkey Enter\n");
     EXPECT_EQ(status, 0) << OUTPUT();
+}
+
+// Started where there is no world file, the setup form says which file it misses
+// and Esc leaves it for the menu.
+TEST_F(EndToEnd, WithoutAWorldFileTheSetupFormSaysSoAndEscLeavesIt) {
+    std::filesystem::create_directory(PATH("empty"));
+    const int status = PLAY("wait\ntype 1\nwait\nkey Enter\nwait\nsnap-text " + PATH("form.txt") +
+                                "\nkey Esc\nwait\n",
+                            "", PATH("empty"));
+    EXPECT_EQ(status, 3) << OUTPUT();
+    const std::string form = READ(PATH("form.txt"));
+    EXPECT_NE(form.find("VELMORIA : SETUP"), std::string::npos) << form;
+    EXPECT_NE(form.find("No world file WORLD90.wld : type a name, or Esc for the menu"), std::string::npos) << form;
+    EXPECT_MENU(FINAL_TEXT());
+}
+
+// A rejected world name of eight characters leaves nothing of itself behind the
+// default shown when the name is asked again.
+TEST_F(EndToEnd, ARejectedLongWorldNameIsClearedFromTheField) {
+    const int status = PLAY("wait\ntype 1\nwait\ntype NOWORLDX\nwait\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    const std::vector<std::string> lines = LINES(FINAL_TEXT());
+    ASSERT_GE(lines.size(), 4u) << FINAL_TEXT();
+    EXPECT_NE(lines[3].find("Enter name of world to play : WORLD90  "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find('X'), std::string::npos) << lines[3];
 }

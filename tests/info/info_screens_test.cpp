@@ -101,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(, WorldInfoPages,
                                            PAGE_CASE{{9, 4, 12, 6, 4, 7}, {{1, 2, 3, 4}, {5, 6}}}),
                          [](const auto& info) { return std::to_string(info.param.SIZES.size()) + "Continents"; });
 
+// A world name as long as the format allows is cut between the frame's corners.
+TEST_F(WorldInfo, ALongWorldNameIsCutBetweenTheCorners) {
+    MAKE_WORLD({2, 2});
+    WORLD_NAME = std::string(255, 'w');
+    PRESS_SPACES(1);
+    DISPLAY_WORLD_INFO();
+    ASSERT_EQ(FEEDER.SHOTS.size(), 1u);
+    const SCREEN_SHOT& shot = FEEDER.SHOTS[0];
+    EXPECT_EQ(shot.CELLS_TEXT(2, 1, 77), " World Information : " + std::string(55, 'w') + " ");
+    EXPECT_NE(shot.CHAR_AT(1, 1), 'w');
+    EXPECT_NE(shot.CHAR_AT(79, 1), 'w');
+    EXPECT_NE(shot.CHAR_AT(80, 1), 'w');
+    for (int c = 1; c <= 80; ++c) ASSERT_NE(shot.CHAR_AT(c, 2), 'w') << "column " << c << " of row 2";
+    EXPECT_EQ(WORD_AT(shot, 5, 5), CONT_NAME(1) + "(2)");
+}
+
 TEST_F(WorldInfo, AnyKeyTurnsThePage) {
     MAKE_WORLD({2, 2, 2, 2, 2});
     PRESS('x', 0x2D);

@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/snapshot.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ class ProgramRun : public ::testing::Test {
 protected:
     fs::path DIR;
     void SetUp() override {
-        DIR = fs::temp_directory_path() / ("velmoria_title_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(DIR);
-        fs::create_directories(DIR);
+        DIR = MAKE_TEMP_DIR("velmoria_title_");
     }
     void TearDown() override { fs::remove_all(DIR); }
 

@@ -1,6 +1,8 @@
 // The setup and options forms, filled in key by key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/scrnout.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
@@ -45,6 +47,27 @@ protected:
 
 // A form row: the prompt at column 10 between the frame's sides.
 std::string FORM_ROW(const std::string& text) { return ROW().AT(1, "║").AT(10, text).AT(80, "║").str(); }
+
+// The form's message row: the text centred between the frame's sides.
+std::string MESSAGE_ROW(const std::string& text) {
+    return ROW().AT(1, "║").AT(40 - static_cast<int>(text.size()) / 2, text).AT(80, "║").str();
+}
+
+// A rejected name of eight characters leaves nothing of itself in the field.
+TEST_F(SetupForm, ARejectedLongWorldNameIsClearedBeforeTheDefaultShowsAgain) {
+    TYPE(feeder, "NOWORLDX");
+    ENTERS(10);
+    TYPE(feeder, "y");
+    SETUP_SCREEN();
+    EXPECT_EQ(WORLD_FILE_NAME.str(), "WORLD90.wld");
+    // The field as it stands when the name is asked again.
+    std::size_t typed = 0;
+    while (typed < feeder.SEEN.size() && ROW_TEXT(feeder.SEEN[typed], 4).find("NOWORLD") == std::string::npos) ++typed;
+    while (typed < feeder.SEEN.size() && ROW_TEXT(feeder.SEEN[typed], 4).find("NOWORLD") != std::string::npos) ++typed;
+    ASSERT_LT(typed, feeder.SEEN.size());
+    const std::string row = ROW_TEXT(feeder.SEEN[typed], 4);
+    EXPECT_NE(row.find("play : WORLD90  "), std::string::npos) << row;
+}
 
 TEST_F(SetupForm, EnterEverywhereGivesTheDefaults) {
     ENTERS(10);
@@ -217,6 +240,28 @@ TEST_F(SetupForm, WorldThatIsMissingOrDoesNotLoadIsAskedAgain) {
     // Asked again with the default on show, over what was typed before.
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[8], 4), FORM_ROW("Enter name of world to play : WORLD90"));
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[15], 4), FORM_ROW("Enter name of world to play : WORLD90"));
+    // The message row says why, and is clear again once a world has loaded.
+    EXPECT_EQ(ROW_TEXT(feeder.SEEN[8], 23), MESSAGE_ROW("No world file nowhere.wld : type a name, or Esc for the menu"));
+    EXPECT_EQ(ROW_TEXT(feeder.SEEN[15], 23),
+              MESSAGE_ROW("World file broken.wld cannot be read : type a name, or Esc for the menu"));
+    EXPECT_EQ(ROW_TEXT(feeder.SEEN[18], 23), MESSAGE_ROW(""));
+}
+
+// Where there is no world file at all, Esc on the world's name leaves the form:
+// no game is set up, and the keys after it are left for the menu.
+TEST_F(SetupForm, EscOnTheWorldNameLeavesTheForm) {
+    std::filesystem::remove(dir.PATH() / "world90.wld");
+    PRESS(feeder, "Enter");
+    TYPE(feeder, "ab");
+    PRESS(feeder, "Esc");
+    TYPE(feeder, "4");
+    const int16_t players = GAME.NUM_PLAYERS;
+    EXPECT_FALSE(SETUP_SCREEN());
+    EXPECT_EQ(ROW_TEXT(feeder.SEEN[1], 23), MESSAGE_ROW("No world file WORLD90.wld : type a name, or Esc for the menu"));
+    EXPECT_EQ(GAME.NUM_PLAYERS, players);
+    EXPECT_EQ(WORLD_NAME.str(), "World 1990");
+    ASSERT_EQ(feeder.KEYS.size(), 1u);
+    EXPECT_EQ(ROW_TEXT(23), ROW().str());  // the form is gone
 }
 
 TEST_F(SetupForm, AnsweringNoAsksEveryFieldAgainFromItsDefault) {
@@ -298,6 +343,24 @@ TEST_F(OptionsForm, ShowsTheGameAndEditsItsCurrentSettings) {
     EXPECT_EQ(ROW_ATTRS(form, 1), ATTRS(0x0F).str());
     // The refused level stays on show when it is asked again.
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[feeder.SEEN.size() - 2], 14), FORM_ROW("Enter level of difficulty (1-4) : 5"));
+}
+
+// A world name as long as the format allows is cut at the frame's side, and the
+// rows below it stay as they are.
+TEST_F(OptionsForm, ALongWorldNameIsCutAtTheFrame) {
+    WORLD_NAME = std::string(200, 'w') + std::string(55, 'z');
+    GAME.NUM_PLAYERS = 10;
+    GAME.END_CONDITION = 42;
+    GAME.NUM_MOVE_ARMIES = 10;
+    GAME.HUMAN_PLAYER = 1;
+    GAME.LEVEL = 1;
+    ENTERS(8);
+    TYPE(feeder, "y");
+    DISPLAY_OPTIONS_SCREEN();
+    const TEXT_MEMORY_COPY& form = CONFIRMED();
+    EXPECT_EQ(ROW_TEXT(form, 4), FORM_ROW("World name = " + std::string(57, 'w')));
+    EXPECT_EQ(ROW_TEXT(form, 5), FORM_ROW("Number of players = 10"));
+    EXPECT_EQ(ROW_TEXT(form, 6), FORM_ROW(""));
 }
 
 TEST_F(OptionsForm, AnsweringNoShowsTheValuesJustEntered) {

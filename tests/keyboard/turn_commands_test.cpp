@@ -117,6 +117,16 @@ TEST_F(TurnCommandsTest, SimulationOnEndsTheTurnAndOffTakesALivingPlayer) {
     EXPECT_TRUE(SHOWN(typist.LINES, "Which player do you wish to play :"));
 }
 
+// Making player 2 the human on the options screen ends player 1's action line:
+// the N typed after it is left for whatever reads the keyboard next.
+TEST_F(TurnCommandsTest, HandingOverOnTheOptionsScreenEndsTheActionLine) {
+    for (const char* keys : {"o", "\r", "\r", "2\r", "\r", "\r", "\r", "\r", "y", "n"}) typist.ADD(keys);
+    PROCESS_TURN_COMMAND();
+    EXPECT_EQ(GAME.HUMAN_PLAYER, 2);
+    EXPECT_EQ(KEY, 'O');
+    EXPECT_EQ(typist.GROUPS.size(), 1u);  // the N
+}
+
 TEST_F(TurnCommandsTest, SaveAsksForAGoodNameAndReports) {
     // A name the file check refuses is asked again; an empty one saves nothing.
     typist.ADD("1game\r");

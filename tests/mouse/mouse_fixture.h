@@ -20,6 +20,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/snapshot.h"
+#include "tests/support/scratch_dir.h"
 
 inline uint8_t PIXEL_AT(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }
 
@@ -85,10 +86,7 @@ protected:
         int16_t driver = EGA, mode = EGAHI;
         INITGRAPH(driver, mode, "");
         OLD_DIR = std::filesystem::current_path();
-        DIR = std::filesystem::temp_directory_path() /
-              ("velmoria_mouse_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(DIR);
+        DIR = MAKE_TEMP_DIR("velmoria_mouse_");
         std::filesystem::current_path(DIR);
     }
     void TearDown() override {

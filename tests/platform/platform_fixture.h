@@ -12,6 +12,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/system.h"
+#include "tests/support/scratch_dir.h"
 
 struct HALTED {
     int CODE;
@@ -52,10 +53,7 @@ class SCRATCH_DIRECTORY {
 public:
     SCRATCH_DIRECTORY() {
         old_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/velmoria-test-XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        path_ = made;
+        path_ = MAKE_TEMP_DIR("velmoria-test-");
         std::filesystem::current_path(path_);
     }
     ~SCRATCH_DIRECTORY() {

@@ -13,6 +13,7 @@
 #include "game/trace.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -32,13 +33,18 @@ std::vector<std::string> SPLIT(const std::string& text, char separator) {
     return parts;
 }
 
+// A game stopped at the round limit has no winner, and no player may hold the
+// regions that would have won it; any other game has one winner.
 void EXPECT_ENDED_PROPERLY(const COMPUTER_GAME& game, const GAME_OUTCOME& outcome) {
     EXPECT_EQ(outcome.FAULT, "") << "seed " << game.SEED;
-    if (outcome.HIT_ROUND_LIMIT) return;
-    ASSERT_NE(outcome.WINNER, 0) << "seed " << game.SEED;
     int16_t at_condition = 0;
     for (int16_t p = 1; p <= GAME.NUM_PLAYERS; ++p)
         if (PLAYERS[p].REGS >= GAME.END_CONDITION) ++at_condition;
+    if (outcome.HIT_ROUND_LIMIT) {
+        EXPECT_EQ(at_condition, 0) << "seed " << game.SEED << " was won but went on to the round limit";
+        return;
+    }
+    ASSERT_NE(outcome.WINNER, 0) << "seed " << game.SEED;
     EXPECT_EQ(at_condition, 1) << "seed " << game.SEED;
 }
 
@@ -57,7 +63,13 @@ TEST(COMPUTER_GAME_TEST, EveryNumberOfPlayersPlaysToTheEndOnTheMapScreen) {
 
 // The seeded batch: games 1 to 1000, of 2 to 10 players, every second one with
 // retreats allowed, in ten shards that the test runner can run side by side.
+// Some games stall, two or more players holding their ground for ever, and are
+// stopped at the round limit: 2 to 11 of each hundred, 76 of the thousand. A
+// stopped game is checked only for its invariants, so a shard may stop at most
+// MAX_STALLED of its games; a change that made many more games stall would
+// otherwise pass unseen.
 class SEEDED_BATCH : public ::testing::TestWithParam<int> {};
+constexpr int MAX_STALLED = 15;
 
 TEST_P(SEEDED_BATCH, GamesEndAndKeepTheInvariants) {
     int limited = 0;
@@ -73,6 +85,7 @@ TEST_P(SEEDED_BATCH, GamesEndAndKeepTheInvariants) {
     std::cout << "games " << first << " to " << first + 99 << ": " << limited << " stopped at the round limit of "
               << ROUND_LIMIT << ", " << rounds / 100.0 << " rounds per game\n";
     RecordProperty("games_at_round_limit", limited);
+    EXPECT_LE(limited, MAX_STALLED) << "games stopped at the round limit";
 }
 
 INSTANTIATE_TEST_SUITE_P(THOUSAND_GAMES, SEEDED_BATCH, ::testing::Range(0, 10));
@@ -85,9 +98,11 @@ TEST(COMPUTER_GAME_TEST, RoundLimitStopsTheGameAtTheEndOfThatRound) {
     EXPECT_EQ(outcome.TURNS, 9 + 10 + 10);  // the first round begins with player 2
 }
 
+// The traces go to a directory of the test's own, removed with it.
 class TRACE_TEST : public ::testing::Test {
 protected:
-    std::string path(const char* name) { return ::testing::TempDir() + name; }
+    SCRATCH_DIR scratch;
+    std::string path(const char* name) { return (scratch.DIR / name).string(); }
     void TearDown() override { TRACE_CLOSE(); }
 };
 

@@ -40,10 +40,11 @@ protected:
     // Plays `script` from the main menu (a key first takes the title screen
     // away) and returns the exit status. The final text snapshot goes to
     // final.txt and the program's own output to out.txt; `options` are added
-    // to the command line as they stand.
-    int PLAY(const std::string& script, const std::string& options = "") const {
+    // to the command line as they stand. `where` is the directory it runs in.
+    int PLAY(const std::string& script, const std::string& options = "",
+             const std::string& where = VELMORIA_RUN_DIR) const {
         std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
-        const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+        const std::string command = "cd '" + where + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
                                     PATH("script.txt") + "' --final-text '" + PATH("final.txt") + "' " + options +
                                     " >'" + PATH("out.txt") + "' 2>&1";
         const int raw = std::system(command.c_str());

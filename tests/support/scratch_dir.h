@@ -8,14 +8,21 @@
 #include <string>
 #include <vector>
 
+// A fresh directory of its own in the temporary folder, its name `prefix` and six
+// random characters (a test's name will not do: a parameterised test's holds '/').
+inline std::filesystem::path MAKE_TEMP_DIR(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+}
+
 // The current directory moved to a fresh temporary one for the test's life.
 struct SCRATCH_DIR {
     std::filesystem::path OLD;
     std::filesystem::path DIR;
     SCRATCH_DIR() {
         OLD = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoria-XXXXXX").string();
-        DIR = mkdtemp(pattern.data());
+        DIR = MAKE_TEMP_DIR("velmoria-");
         std::filesystem::current_path(DIR);
     }
     ~SCRATCH_DIR() {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "display/mouse.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/system.h"
@@ -142,6 +143,23 @@ TEST_F(WindowBackend, MouseButtonsArriveSeparatelyInScreenPixels) {
     EXPECT_TRUE(MACHINE.MOUSE_RIGHT);
     EXPECT_EQ(MACHINE.MOUSE_X, SCREEN_WIDTH - 1);
     EXPECT_EQ(MACHINE.MOUSE_Y, SCREEN_HEIGHT - 1);
+}
+
+// A tap: pressed and let go again before the program reads the mouse. The read
+// that follows still sees the button down, once; the next one sees it up.
+TEST_F(WindowBackend, APressAndReleaseBetweenTwoReadsIsReadAsOnePress) {
+    uint16_t x, y, left, right;
+    for (uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+        SCOPED_TRACE(int{button});
+        mouse_button(button, true, 30, 40);
+        mouse_button(button, false, 30, 40);
+        READ_MOUSE(x, y, left, right);
+        EXPECT_EQ(left, button == SDL_BUTTON_LEFT ? 1 : 0);
+        EXPECT_EQ(right, button == SDL_BUTTON_RIGHT ? 1 : 0);
+        READ_MOUSE(x, y, left, right);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(right, 0);
+    }
 }
 
 TEST_F(WindowBackend, F12WritesA43ScreenshotUnderANewName) {
