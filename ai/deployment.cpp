@@ -42,7 +42,9 @@ void INIT_REGIONS() {
     for (int16_t pass = 1; pass <= START; ++pass) {
         for (int16_t J = 1; J <= GAME.NUM_PLAYERS; ++J) {
             STATS();
-            if (PLAYERS[J].ARMIES < START) {
+            // A player dealt no region has nowhere to place an army; it is
+            // passed over rather than searched for a region of its own.
+            if (PLAYERS[J].REGS > 0 && PLAYERS[J].ARMIES < START) {
                 VIEW.DISPLAY_PLAYER_STATS(J);
                 INIT_PLAYER_ARMIES(J);
             }

@@ -1,6 +1,8 @@
 // File name check, directory listing, file test, and the two text helpers.
 #include "console/file_utils.h"
 
+#include <sys/stat.h>
+
 #include "console/scrnout.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
@@ -47,6 +49,19 @@ void SHOW_FILES(const std::string& MASK, const std::string& SCREEN_NAME) {
 }
 
 bool FILE_EXISTS(const std::string& FILENAME) { return SCRNOUT::FILE_EXISTS(FILENAME); }
+
+bool PLAIN_FILE_NAME(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
+bool PLAIN_REGULAR_FILE(const std::string& name) {
+    if (!PLAIN_FILE_NAME(name)) return false;
+    struct stat st{};
+    return stat(DOS_RESOLVE_NAME(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 void WRITE_XY(int16_t X, int16_t Y, const std::string& MSG) {
     GOTOXY(X, Y);

@@ -91,13 +91,16 @@ bool CHECK_COLOUR_SCREEN() {
     return mode == 1 || mode == 3 || mode == 4;
 }
 
-// Opened for reading and writing as the default file mode asks, so a file that
-// cannot be written, a read-only one, counts as absent.
+// Opened for reading only: every caller only reads the file it asks about, so
+// a read-only one (an installed game, a CD) counts as present.
 bool FILE_EXISTS(const std::string& FILENAME) {
     if (FILENAME.empty()) return false;
     DOS_FILE f;
     ASSIGN(f, FILENAME);
+    const uint8_t mode = FILEMODE;
+    FILEMODE = 0;
     RESET(f, 128);
+    FILEMODE = mode;
     bool opened = IORESULT() == 0;
     if (opened) {
         CLOSE(f);

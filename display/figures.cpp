@@ -1,6 +1,7 @@
 #include "display/figures.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -77,6 +78,14 @@ static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = n
     const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
     const int16_t x = static_cast<int16_t>(POS[r][1] - width / 2);
     const int16_t y = static_cast<int16_t>(POS[r][2] - height / 2);
+    // The box is worked out in full-width numbers: a seed point far off the
+    // screen would otherwise wrap round to a box wider than the save area.
+    const long box_x2 = long{x} + width, box_y2 = long{y} + height;
+    if (box_x2 > INT16_MAX || box_y2 > INT16_MAX ||
+        IMAGESIZE(x, y, static_cast<int16_t>(box_x2), static_cast<int16_t>(box_y2)) > save.DATA.size()) {
+        save.VALUE = 0;  // no figure drawn, none to take off
+        return;
+    }
     save.X = static_cast<uint16_t>(x);
     save.Y = static_cast<uint16_t>(y);
     save.VALUE = value;

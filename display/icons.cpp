@@ -1,5 +1,7 @@
 #include "display/icons.h"
 
+#include <cstdio>
+
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "platform/crt.h"
@@ -64,7 +66,12 @@ void LOAD_ICONS(const std::string& ICON_FILE_NAME) {
         WRITE("Missing or corrupt icon file : ");
         WRITE_NUM(open_error);
         WRITELN();
-        HALT(0);
+        // The exit screen would wipe the message at once: it stays up until a
+        // key, goes to stderr as well, and the run ends as a failure.
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmoria: Missing or corrupt icon file : %d\n", open_error);
+        READKEY();
+        HALT(1);
     }
     // Record 0 is never read, so each picture sits at the record of its slot.
     for (int16_t I = 1; I <= NUM_ICONS; ++I) {

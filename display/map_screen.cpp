@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "console/file_utils.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/mouse.h"
@@ -68,12 +69,20 @@ void SET_DISPLAY_TYPE() { TEXTMODE(C80); }
 
 void EGA_MAP() {
     DOS_FILE map_file;
-    ASSIGN(map_file, MAP_FILE_NAME.str());
-    const uint8_t saved_mode = FILEMODE;
-    FILEMODE = 0;  // read only: a map picture on a write-protected disk still shows
-    RESET(map_file, COLOUR_LINE_REC_SIZE);
-    FILEMODE = saved_mode;
-    ERROR = static_cast<uint16_t>(IORESULT());
+    // The name comes from a world file, which anyone may have made: only an
+    // ordinary file of the current directory is read as a picture. Any other
+    // name (a path, a device that never ends) counts as a missing map.
+    const std::string name = MAP_FILE_NAME.str();
+    if (PLAIN_REGULAR_FILE(name)) {
+        ASSIGN(map_file, name);
+        const uint8_t saved_mode = FILEMODE;
+        FILEMODE = 0;  // read only: a map picture on a write-protected disk still shows
+        RESET(map_file, COLOUR_LINE_REC_SIZE);
+        FILEMODE = saved_mode;
+        ERROR = static_cast<uint16_t>(IORESULT());
+    } else {
+        ERROR = static_cast<uint16_t>(IO_FILE_NOT_FOUND);
+    }
     if (ERROR != 0) {
         WRITE("Error opening map file : ");
         WRITE_NUM(ERROR);
@@ -84,18 +93,23 @@ void EGA_MAP() {
     int16_t Y = MIN_Y;
     uint8_t bytes[COLOUR_LINE_REC_SIZE] = {0, 0};
     COLOUR_LINE_REC run;
-    while (Y <= MAX_Y) {
+    // Every record but one of length 0 paints at least a pixel, so a picture
+    // needs no more records than the area has pixels; runs of length 0 beyond
+    // that would only hold the decoder up.
+    constexpr int32_t MOST_RECORDS = int32_t{MAX_X + 1} * (MAX_Y - MIN_Y + 1);
+    for (int32_t records = 0; Y <= MAX_Y && records < MOST_RECORDS; ++records) {
         READ_RECORD(map_file, bytes);
         ERROR = static_cast<uint16_t>(IORESULT());
-        const bool read_failed = ERROR != 0;
-        if (read_failed) {
+        if (ERROR != 0) {
+            // Told once: a short or damaged file ends the picture where it ends,
+            // and the rest of the area stays as it is.
             WRITE("Error reading from map file : ");
             WRITE_NUM(ERROR);
             WRITELN();
-        } else {
-            run.COLOUR = bytes[0];
-            run.LENGTH = bytes[1];
+            break;
         }
+        run.COLOUR = bytes[0];
+        run.LENGTH = bytes[1];
         const int16_t n = run.LENGTH;
         if (n == 1) {
             PUTPIXEL(X, Y, run.COLOUR);
@@ -103,9 +117,6 @@ void EGA_MAP() {
             SETCOLOR(run.COLOUR);
             LINE(X, Y, static_cast<int16_t>(X + n), Y);
         }
-        // A file that ends just after a run of length 0 would repeat that run for
-        // ever without moving on; the rest of the area is left as it is.
-        if (read_failed && n == 0) break;
         X = static_cast<int16_t>(X + n);
         if (X > MAX_X) {
             Y = static_cast<int16_t>(Y + 1);

@@ -28,10 +28,22 @@ bool in_range(T value, long low, long high) {
 bool is_boolean(uint8_t b) { return b <= 1; }
 
 // The temporary copy a save is written to before it takes the file's place:
-// the same name with the extension DOS programs use for such files.
-std::string temporary_name(const std::string& filename) {
+// the same name with the extension DOS programs use for such files, or, when a
+// file of that name is there already (another program's, perhaps read-only),
+// one of $01..$99. The copy is created new, so that a failed save removes
+// nothing but what it made itself.
+bool create_temporary(const std::string& filename, DOS_FILE& temp) {
     std::size_t dot = filename.rfind('.');
-    return (dot == std::string::npos ? filename : filename.substr(0, dot)) + ".$$$";
+    const std::string base = dot == std::string::npos ? filename : filename.substr(0, dot);
+    for (int n = 0; n <= 99; ++n) {
+        std::string ext = n == 0 ? "$$$" : (n < 10 ? "$0" : "$") + std::to_string(n);
+        ASSIGN(temp, base + "." + ext);
+        CREATE_NEW(temp, 1);
+        const int16_t error = IORESULT();
+        if (error == 0) return true;
+        if (error != IO_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 // Reads the world a save names, as LOAD_WORLD_DETAILS will, without touching
@@ -39,7 +51,10 @@ std::string temporary_name(const std::string& filename) {
 bool read_world_of_save(const std::string& name, MAP_DEFINITION_RECORD& world) {
     DOS_FILE f;
     ASSIGN(f, name);
+    const uint8_t mode = FILEMODE;
+    FILEMODE = 0;
     RESET(f, WORLD_RECORD_SIZE);
+    FILEMODE = mode;
     std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
     READ_RECORD(f, bytes.data());
     const int16_t read_error = IORESULT();
@@ -136,13 +151,6 @@ bool DECODE_SAVE_RECORD(const SAVE_BYTES& bytes, SAVE_DATA_REC& s) {
     return true;
 }
 
-bool PLAIN_FILE_NAME(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
-    return true;
-}
-
 // The checks cover every value that some part of the game uses as a table
 // index or relies on to terminate: a file that passes can be played without
 // reaching outside a table, whatever else it holds.
@@ -159,6 +167,11 @@ bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
     if (!in_range(g.MEGAPOWER, 0, np) || !in_range(g.HUMAN_PLAYER, 0, np) || !in_range(g.PREV_HUMAN, 0, np))
         return false;
     if ((g.SIMULATION_MODE != 0) != (g.HUMAN_PLAYER == 0)) return false;
+    // A game that no number of regions can win, a turn count gone negative, a
+    // level the map screen has no rule for or a move limit the forms never give.
+    if (!in_range(g.END_CONDITION, 1, ABS_MAX_REG) || g.TURN < 0 || !in_range(g.LEVEL, 1, 4) ||
+        !in_range(g.NUM_MOVE_ARMIES, 1, 99) || !in_range(g.MEGA_COUNT, 0, MEGA_DURATION))
+        return false;
 
     std::array<int16_t, ABS_MAX_PLAYER + 1> regs{};
     std::array<int32_t, ABS_MAX_PLAYER + 1> armies{};
@@ -177,7 +190,7 @@ bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
         if (!in_range(pl.NEXT_REG, 0, ABS_MAX_REG) || !in_range(pl.NEXT_CONT, 0, ABS_MAX_CONT) ||
             !in_range(pl.CURRENT_ENEMY, 0, np))
             return false;
-        if (pl.CARD_ARRAY[1] + pl.CARD_ARRAY[2] + pl.CARD_ARRAY[3] > 5) return false;
+        if (pl.CARD_ARRAY[1] + pl.CARD_ARRAY[2] + pl.CARD_ARRAY[3] > 5 || pl.CARD_ARRAY[4] != 0) return false;
     }
     if (!in_range(s.CURR_PLAYER, 1, np)) return false;
     if (!is_boolean(s.PLAYER_ATTACK) || !is_boolean(s.CARD_GIVEN) || !is_boolean(s.WAITS)) return false;
@@ -188,6 +201,9 @@ bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
 // be reached on the map, and a pursued continent outside the world has no size
 // to divide by.
 bool SAVE_FITS_WORLD(const SAVE_DATA_REC& s, int16_t max_reg, int16_t max_cont) {
+    // More players than regions could never all be dealt one; a win needs no
+    // more regions than the world has.
+    if (s.GAME.NUM_PLAYERS > max_reg || s.GAME.END_CONDITION > max_reg) return false;
     for (int r = max_reg + 1; r <= ABS_MAX_REG; ++r)
         if (s.REGIONS[r].PLAYER != 0 || s.REGIONS[r].ARMIES != 0) return false;
     for (int p = 1; p <= ABS_MAX_PLAYER; ++p)
@@ -227,11 +243,14 @@ bool SAVE_GAME(const std::string& filename) {
     CLOSE(GAME_FILE);
 
     DOS_FILE old_file, temp;
+    if (!create_temporary(filename, temp)) {
+        if (created) ERASE(GAME_FILE);
+        IORESULT();
+        return false;
+    }
     ASSIGN(old_file, filename);
     RESET(old_file, 1);
     const int32_t old_size = FILESIZE(old_file);
-    ASSIGN(temp, temporary_name(filename));
-    REWRITE(temp, 1);
     for (uint8_t b : bytes) WRITE_RECORD(temp, &b);
     if (old_size > SAVE_RECORD_SIZE) {
         SEEK(old_file, SAVE_RECORD_SIZE);
@@ -246,14 +265,21 @@ bool SAVE_GAME(const std::string& filename) {
     RENAME(temp, filename);
     if (IORESULT() == 0) return true;
 
+    // Each removal on its own: a failed first one would leave an error that skips the second.
     ERASE(temp);
+    IORESULT();
     if (created) ERASE(old_file);
     IORESULT();
     return false;
 }
 
 bool LOAD_GAME(const std::string& filename) {
-    if (OPEN_GAME_FILE(filename) != 0) return false;
+    // A load only reads: a write-protected save loads as well as any other.
+    const uint8_t mode = FILEMODE;
+    FILEMODE = 0;
+    const int16_t open_error = OPEN_GAME_FILE(filename);
+    FILEMODE = mode;
+    if (open_error != 0) return false;
     SAVE_BYTES bytes{};
     READ_RECORD(GAME_FILE, bytes.data());
     const int16_t read_error = IORESULT();

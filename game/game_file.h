@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/file_utils.h"  // PLAIN_FILE_NAME
 #include "game/world_data.h"
 #include "platform/dos.h"
 
@@ -56,7 +57,5 @@ bool DECODE_SAVE_RECORD(const SAVE_BYTES& bytes, SAVE_DATA_REC& s);
 // True when every field the game indexes by is within its range and REGIONS
 // agrees with PLAYERS; the world itself is not looked at.
 bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s);
-// True when the world file name is a plain name in the current directory.
-bool PLAIN_FILE_NAME(const std::string& name);
 // True when the saved position lies within the world's regions and continents.
 bool SAVE_FITS_WORLD(const SAVE_DATA_REC& s, int16_t max_reg, int16_t max_cont);

@@ -6,7 +6,12 @@ DOS_FILE WORLD_FILE;
 
 int16_t OPEN_WORLD_FILE(const std::string& file_name) {
     ASSIGN(WORLD_FILE, file_name);
+    // The game only ever reads a world: opened read-only, a write-protected
+    // world file or an installed game's folder serves as well as any other.
+    const uint8_t mode = FILEMODE;
+    FILEMODE = 0;
     RESET(WORLD_FILE, WORLD_RECORD_SIZE);
+    FILEMODE = mode;
     int16_t error = IORESULT();
     // A missing world is created empty; its record then fails to read.
     if (error == IO_FILE_NOT_FOUND) {
@@ -107,10 +112,31 @@ MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD() {
 
 namespace {
 
-bool LISTS_LINK(const MAP_DEFINITION_RECORD& w, int from, int to) {
+int TIMES_LINKED(const MAP_DEFINITION_RECORD& w, int from, int to) {
+    int times = 0;
     for (int l = 1; l <= w.M_NUM_LINKS[from]; ++l)
-        if (w.M_LINKS[from][l] == to) return true;
-    return false;
+        if (w.M_LINKS[from][l] == to) ++times;
+    return times;
+}
+
+// The map area the picture covers; a seed point outside it would put a
+// figure's box off the screen by any distance.
+constexpr int SEED_MIN_X = 0, SEED_MAX_X = 639, SEED_MIN_Y = 30, SEED_MAX_Y = 300;
+
+bool SEED_INSIDE(uint16_t x, uint16_t y) {
+    return x >= SEED_MIN_X && x <= SEED_MAX_X && y >= SEED_MIN_Y && y <= SEED_MAX_Y;
+}
+
+// The console acts on these rather than showing them: a name holding one
+// would move the cursor, ring the bell or start an escape sequence.
+template <std::size_t N>
+bool NAME_PRINTABLE(const PSTRING<N>& name) {
+    for (char c : name.str())
+        switch (static_cast<unsigned char>(c)) {
+            case 7: case 8: case 10: case 13: case 27: return false;
+            default: break;
+        }
+    return true;
 }
 
 }  // namespace
@@ -133,7 +159,14 @@ bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& w) {
         if (w.M_NUM_LINKS[r] > MAX_LINK) return false;
         for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l)
             if (w.M_LINKS[r][l] < 1 || w.M_LINKS[r][l] > regions) return false;
+        const auto& pos = w.M_POS[r];
+        if (!SEED_INSIDE(pos[1], pos[2])) return false;
+        if (!(pos[3] == 0 && pos[4] == 0) && !SEED_INSIDE(pos[3], pos[4])) return false;
+        if (!NAME_PRINTABLE(w.M_REG_NAMES[r])) return false;
     }
+    if (!NAME_PRINTABLE(w.M_WORLD_NAME)) return false;
+    for (int c = 1; c <= continents; ++c)
+        if (!NAME_PRINTABLE(w.M_CONT_NAMES[c])) return false;
     for (int c = 1; c <= continents; ++c)
         if (members[c] == 0 || w.M_CONT_SIZES[c] != members[c]) return false;
 
@@ -141,7 +174,8 @@ bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& w) {
         bool crosses = false;
         for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l) {
             const int other = w.M_LINKS[r][l];
-            if (!LISTS_LINK(w, other, r)) return false;
+            // A link listed twice would be fought over twice in one attack.
+            if (TIMES_LINKED(w, r, other) != 1 || TIMES_LINKED(w, other, r) != 1) return false;
             if (w.M_REG_CONTS[other] != w.M_REG_CONTS[r]) crosses = true;
         }
         if (w.M_EDGE_CONT[r] != (crosses ? 1 : 0)) return false;

@@ -28,8 +28,8 @@ struct MAP_DEFINITION_RECORD {
 
 extern DOS_FILE WORLD_FILE;
 
-// Opens the world file for reading and writing, creating it empty when it does
-// not exist; 0, or the I/O error of the step that failed.
+// Opens the world file for reading (nothing in the game writes one), creating
+// it empty when it does not exist; 0, or the I/O error of the step that failed.
 int16_t OPEN_WORLD_FILE(const std::string& file_name);
 // Replaces the world tables by the world in the file. False, with the tables
 // unchanged, when the file cannot be read or holds a world the game cannot
@@ -43,6 +43,7 @@ void DECODE_WORLD_RECORD(const std::array<uint8_t, WORLD_RECORD_SIZE>& bytes, MA
 MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD();
 // True when the record keeps every property the game indexes by: counts within
 // the tables, regions numbered continent by continent, continent sizes that
-// match and are not 0, links within the world and listed both ways, and edge
-// flags that agree with the links.
+// match and are not 0, links within the world and listed both ways, once each,
+// edge flags that agree with the links, seed points inside the map area and
+// names the console shows rather than acts on.
 bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& r);

@@ -2,6 +2,7 @@
 // fields that end with a confirming question; N asks every field again.
 #include "interaction/setup_screen.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,14 @@ void FORM_MESSAGE(const std::string& message) {
     WRITE_XY(2, 23, line);
 }
 
+// A world name follows the rule of saved-game names, so that the world a save
+// records can be found again by its load: a plain name of letters and digits
+// (kept as typed).
+bool PLAIN_WORLD_NAME(const std::string& name) {
+    std::string checked = name;
+    return FILENAME_OK(checked) && checked.size() == name.size();
+}
+
 // The world is loaded as soon as its name is accepted, so that the fields
 // after it see that world's number of regions. A name that finds no world is
 // asked again, with the reason on the message row: started where there is no
@@ -94,10 +103,13 @@ bool ASK_WORLD() {
         if (!READ_STRING_OR_ESCAPE(name, PROMPT_X, 4, 8, prompt)) return false;
         WORLD_FILE_NAME = name + ".wld";
         const std::string file = WORLD_FILE_NAME.str();
-        if (!FILE_EXISTS(file)) {
+        if (!PLAIN_WORLD_NAME(name) || !FILE_EXISTS(file)) {
             FORM_MESSAGE("No world file " + file + " : type a name, or Esc for the menu");
         } else if (!LOAD_WORLD_DETAILS(file)) {
             FORM_MESSAGE("World file " + file + " cannot be read : type a name, or Esc for the menu");
+        } else if (MAX_REG < 2) {
+            // One region could not be shared by the fewest players.
+            FORM_MESSAGE("World file " + file + " has too few regions : type a name, or Esc for the menu");
         } else {
             FORM_MESSAGE("");
             return true;
@@ -121,7 +133,11 @@ bool SETUP_SCREEN() {
             CURSOR_OFF();
             return false;
         }
-        ASK_NUMBER(GAME.NUM_PLAYERS, int16_t{10}, 5, 2, "Enter number of players (2-10) :", 2, 10);
+        // Every player is dealt a region at the start, so a small world takes
+        // as many players as it has regions.
+        const int16_t most_players = std::min<int16_t>(ABS_MAX_PLAYER, MAX_REG);
+        ASK_NUMBER(GAME.NUM_PLAYERS, most_players, 5, 2,
+                   "Enter number of players (2-" + INT_STR(most_players) + ") :", 2, most_players);
         STANDARD_ATTRIBS = true;
         GET_YES_OR_NO_OPTION(STANDARD_ATTRIBS, PROMPT_X, 6, "Use default player characteristics");
         ASK_GAME_OPTIONS(true);

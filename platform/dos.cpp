@@ -73,6 +73,7 @@ int16_t error_from_errno(int e, int16_t otherwise) {
         case EROFS:
         case EISDIR:
         case ETXTBSY: return IO_ACCESS_DENIED;
+        case EEXIST: return IO_FILE_EXISTS;
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return IO_DISK_WRITE_ERROR;
@@ -86,10 +87,12 @@ bool fail(int16_t code) {
 }
 
 // Opens with DOS's rules for the read-only mark; on failure sets the pending error.
-std::FILE* open_file(const std::string& name, uint8_t mode, bool create) {
+// `exclusive` creates a new file only, never opening one that is there.
+std::FILE* open_file(const std::string& name, uint8_t mode, bool create, bool exclusive = false) {
     if (name.empty()) return fail(IO_FILE_NOT_FOUND), nullptr;
     std::string path = DOS_RESOLVE_NAME(name);
     struct stat st{};
+    if (lstat(path.c_str(), &st) == 0 && exclusive) return fail(IO_FILE_EXISTS), nullptr;
     if (stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return fail(IO_ACCESS_DENIED), nullptr;
         // The owner's write permission stands for DOS's read-only mark, which holds
@@ -104,7 +107,7 @@ std::FILE* open_file(const std::string& name, uint8_t mode, bool create) {
         if (!create || error == IO_PATH_NOT_FOUND) return fail(error), nullptr;
     }
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-    if (create) flags |= O_CREAT | O_TRUNC;
+    if (create) flags |= exclusive ? O_CREAT | O_EXCL : O_CREAT | O_TRUNC;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return fail(error_from_errno(errno, IO_ACCESS_DENIED)), nullptr;
     std::FILE* f = fdopen(fd, mode == 0 ? "rb" : mode == 1 ? "wb" : "r+b");
@@ -311,13 +314,13 @@ void ASSIGN(DOS_FILE& f, std::string_view name) {
 
 namespace {
 
-void open_records(DOS_FILE& f, uint16_t record_size, uint8_t mode, bool create) {
+void open_records(DOS_FILE& f, uint16_t record_size, uint8_t mode, bool create, bool exclusive = false) {
     if (pending_error) return;
     if (f.HANDLE) {  // opening an open file closes it first
         std::fclose(f.HANDLE);
         f.HANDLE = nullptr;
     }
-    f.HANDLE = open_file(f.NAME, mode, create);
+    f.HANDLE = open_file(f.NAME, mode, create, exclusive);
     f.RECORD_SIZE = record_size ? record_size : 128;
     f.MODE = mode;
     f.LAST_OP = 0;
@@ -337,6 +340,8 @@ void RESET(DOS_FILE& f, uint16_t record_size) {
 }
 
 void REWRITE(DOS_FILE& f, uint16_t record_size) { open_records(f, record_size, 2, true); }
+
+void CREATE_NEW(DOS_FILE& f, uint16_t record_size) { open_records(f, record_size, 2, true, true); }
 
 void SEEK(DOS_FILE& f, int32_t record) {
     if (!usable(f)) return;

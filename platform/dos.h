@@ -30,6 +30,7 @@ constexpr int16_t IO_FILE_NOT_FOUND = 2;
 constexpr int16_t IO_PATH_NOT_FOUND = 3;
 constexpr int16_t IO_TOO_MANY_FILES = 4;
 constexpr int16_t IO_ACCESS_DENIED = 5;
+constexpr int16_t IO_FILE_EXISTS = 80;
 constexpr int16_t IO_DISK_READ_ERROR = 100;   // read past the end
 constexpr int16_t IO_DISK_WRITE_ERROR = 101;  // disk full
 constexpr int16_t IO_FILE_NOT_ASSIGNED = 102;
@@ -54,6 +55,9 @@ struct DOS_FILE {
 void ASSIGN(DOS_FILE& f, std::string_view name);
 void RESET(DOS_FILE& f, uint16_t record_size);    // open an existing file
 void REWRITE(DOS_FILE& f, uint16_t record_size);  // create or truncate
+// DOS Create New File: creates the file for reading and writing, failing with 80
+// (file exists) when any entry of that name is there already, whoever made it.
+void CREATE_NEW(DOS_FILE& f, uint16_t record_size);
 void SEEK(DOS_FILE& f, int32_t record);
 void READ_RECORD(DOS_FILE& f, void* record);        // a short record is error 100
 void WRITE_RECORD(DOS_FILE& f, const void* record);

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/keys.h"
@@ -262,6 +264,24 @@ private:
     std::optional<uint64_t> pause_until_;
 };
 
+// A script may come from anyone: the bytes of a bad line that a terminal would
+// act on (control characters, and all but plain ASCII, which may hold the
+// 8-bit controls) are shown as \xNN in the message, never sent as they are.
+std::string ESCAPED(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += ch;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& script, const HEADLESS_OPTIONS& options,
@@ -274,7 +294,7 @@ std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& scri
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string problem = parse_line(line, number, commands);
         if (!problem.empty()) {
-            error = name + " line " + std::to_string(number) + ": " + problem;
+            error = name + " line " + std::to_string(number) + ": " + ESCAPED(problem);
             return nullptr;
         }
     }
@@ -282,8 +302,12 @@ std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FROM_TEXT(const std::string& scri
 }
 
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND(const HEADLESS_OPTIONS& options, std::string& error) {
+    // A directory opens as a stream that reads nothing; only an ordinary file
+    // (or a pipe or terminal the user points at) is a script.
+    struct stat st{};
+    const bool is_directory = stat(options.SCRIPT_PATH.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     std::ifstream in(options.SCRIPT_PATH, std::ios::binary);
-    if (!in) {
+    if (is_directory || !in) {
         error = "cannot read the script " + options.SCRIPT_PATH;
         return nullptr;
     }

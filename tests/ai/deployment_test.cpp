@@ -73,6 +73,27 @@ TEST_F(DEPLOYMENT_TEST, TheStatusFieldsShowTheArmiesAfterTheLastPlacement) {
     SET_FIXED_SEED(std::nullopt);
 }
 
+// A world of three regions and five players, as a loaded game could hold:
+// the deal starts with player 2, so players 1 and 5 are dealt nothing, and the
+// placements pass them over.
+TEST_F(DEPLOYMENT_TEST, APlayerDealtNoRegionIsPassedOver) {
+    BUILD_WORLD({1, 1, 1}, {{1, 2}, {2, 3}});
+    for (const bool human : {false, true}) {
+        SCOPED_TRACE(human ? "human player 5" : "a simulation");
+        CLEAR_GAME_STATE();
+        GAME.NUM_PLAYERS = 5;
+        GAME.SIMULATION_MODE = !human;
+        GAME.HUMAN_PLAYER = human ? 5 : 0;
+        SET_FIXED_SEED(77u);
+        INIT_REGIONS();
+        EXPECT_EQ(PLAYERS[1].REGS + PLAYERS[5].REGS, 0);
+        EXPECT_EQ(PLAYERS[1].ARMIES + PLAYERS[5].ARMIES, 0);
+        for (int16_t p = 2; p <= 4; ++p) EXPECT_EQ(PLAYERS[p].ARMIES, NUM_START_ARMIES()) << "player " << p;
+        EXPECT_EQ(INVARIANT_FAULT(), "");
+    }
+    SET_FIXED_SEED(std::nullopt);
+}
+
 // Twelve regions in two continents; player 1 holds 1 to 6 with one army each,
 // player 2 the rest. Region 6 is the only edge region of continent 1.
 void SMALL_DEAL(bool player_1_holds_first_half = true) {

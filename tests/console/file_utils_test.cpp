@@ -108,7 +108,7 @@ protected:
     SCRATCH_DIRECTORY dir;
 };
 
-TEST_F(FileExists, NamedFilesThatCanBeOpenedForWriting) {
+TEST_F(FileExists, NamedFilesThatCanBeOpenedForReading) {
     FILEMODE = 2;
     dir.WRITE_FILE("WORLD90.wld", "abc");
     dir.WRITE_FILE("locked.sav", "abc");
@@ -118,8 +118,11 @@ TEST_F(FileExists, NamedFilesThatCanBeOpenedForWriting) {
     EXPECT_TRUE(FILE_EXISTS("world90.WLD"));  // names are case-blind
     EXPECT_FALSE(FILE_EXISTS(""));
     EXPECT_FALSE(FILE_EXISTS("missing.wld"));
-    EXPECT_FALSE(FILE_EXISTS("locked.sav"));
+    EXPECT_TRUE(FILE_EXISTS("locked.sav"));  // read-only files are read like any other
+    std::filesystem::create_directory(dir.PATH() / "FOLDER.WLD");
+    EXPECT_FALSE(FILE_EXISTS("FOLDER.WLD"));
     EXPECT_EQ(IORESULT(), 0);  // no error left pending
+    EXPECT_EQ(FILEMODE, 2);    // the default mode is left as it was
 }
 
 TEST(TextHelpers, IntStr) {

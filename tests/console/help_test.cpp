@@ -1,5 +1,7 @@
 // The help screen: finding a screen in the file, drawing it in the frame,
 // waiting for Esc and putting the previous screen back.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,12 @@ TEST_F(Help, SecondScreen) {
 TEST_F(Help, MissingFile) {
     EXPECT_SCREEN(SHOWN(), "HELP SYSTEM", {"help file not present"});
     EXPECT_EQ(MACHINE.TEXT_MEMORY, menu);
+}
+
+TEST_F(Help, AReadOnlyFileIsShown) {
+    FILE_LINES({"@@", "LOCKED", "still read"});
+    ASSERT_EQ(chmod((dir.PATH() / "test.hlp").c_str(), 0444), 0);
+    EXPECT_SCREEN(SHOWN(), "LOCKED", {"still read"});
 }
 
 struct NOT_FOUND_CASE {

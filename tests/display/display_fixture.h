@@ -31,10 +31,23 @@ protected:
         USING_MOUSE = false;
         CLEAR_SAVE_AREA();
         dir = MAKE_TEMP_DIR("velmoria_display_");
+        // The game reads its map picture from the current directory only.
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+    }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    // The built-in world's picture, copied next to the test as the game finds it.
+    void USE_BUILT_MAP() {
+        std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/world90.map", dir / "world90.map",
+                                   std::filesystem::copy_options::overwrite_existing);
+        MAP_FILE_NAME = "world90.map";
+    }
 
     // A game of `players` players dealt round the regions, with armies 1..
     static void DEAL(int16_t players) {
@@ -47,6 +60,6 @@ protected:
         }
     }
 
-    std::filesystem::path dir;
+    std::filesystem::path dir, old_dir;
 };
 

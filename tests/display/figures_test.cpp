@@ -135,12 +135,31 @@ TEST_F(FigureTest, ARegionWithoutArmiesShowsNoFigure) {
     EXPECT_TRUE(MACHINE.FRAMEBUFFER == bare);
 }
 
+// The world loader keeps seed points on the map; should one be far off all the
+// same, its figure's box would wrap round to one wider than the save area.
+TEST_F(FigureTest, AFigureFarOffTheScreenSavesNothingBeyondItsArea) {
+    for (const auto& [x, y] : {std::pair<uint16_t, uint16_t>{32767, 100}, {100, 32767}, {65535, 65535}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        POS[R][1] = x;
+        POS[R][2] = y;
+        CLEAR_SAVE_AREA();
+        ADD_MAP_FIGURE(R);
+        const REGION_SAVE_REC& save = SAVE_AREA[R];
+        const int width = (save.DATA[0] | (save.DATA[1] << 8)) + 1, height = (save.DATA[2] | (save.DATA[3] << 8)) + 1;
+        // The saved image's size, as its header gives it: 4 bytes, then four planes of its rows.
+        EXPECT_LE(4 + height * 4 * ((width + 7) / 8), static_cast<int>(save.DATA.size()));
+        EXPECT_TRUE(SAVE_AREA[R + 1].DATA == decltype(save.DATA){}) << "the next region's area is untouched";
+        EXPECT_EQ(SAVE_AREA[R + 1].VALUE, 0);
+        REMOVE_MAP_FIGURE(R);
+    }
+}
+
 // Colouring on the real picture of the built-in world.
 class ColouringTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+        USE_BUILT_MAP();
         DEAL(10);
     }
 };

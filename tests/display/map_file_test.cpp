@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         DisplayTest::SetUp();
         SCREEN_0();
-        MAP_FILE_NAME = path("test.map");
+        MAP_FILE_NAME = "test.map";
     }
     void WRITE_FILE(const RUNS& runs) {
         std::ofstream out(path("test.map"), std::ios::binary);
@@ -98,15 +98,50 @@ TEST_F(MapFileTest, RunsThatReachTheLastColumnEndTheirRow) {
     EXPECT_EQ(PIXEL_AT(0, MAX_Y), 5 + MAX_Y % 3);
 }
 
-TEST_F(MapFileTest, AFailedReadRepeatsTheLastRunUntilTheAreaIsComplete) {
+TEST_F(MapFileTest, AFailedReadIsToldOnceAndEndsThePicture) {
     RUNS runs = ROWS_UP_TO(MAX_Y - 1);
     runs.push_back({14, 200});  // x 0..199 of row 300; the file ends here
     WRITE_FILE(runs);
     EGA_MAP();
-    // The repeated run covers 200..399, 400..599 and 600..639: three failed reads.
-    EXPECT_EQ(COUNT(MESSAGES(), "Error reading from map file : 100"), 3);
-    EXPECT_EQ(PIXEL_AT(250, MAX_Y), 14);
-    EXPECT_EQ(PIXEL_AT(639, MAX_Y), 14);
+    EXPECT_EQ(COUNT(MESSAGES(), "Error reading from map file : 100"), 1);
+    EXPECT_EQ(PIXEL_AT(199, MAX_Y), 14);
+    EXPECT_EQ(PIXEL_AT(250, MAX_Y), 0) << "the last run is not repeated";
+
+    // A file of one record: one message, not one for each run of the area.
+    MACHINE_RESET();
+    SCREEN_0();
+    WRITE_FILE({{3, 10}});
+    EGA_MAP();
+    EXPECT_EQ(COUNT(MESSAGES(), "Error reading from map file : 100"), 1);
+    EXPECT_EQ(PIXEL_AT(5, MIN_Y), 3);
+}
+
+TEST_F(MapFileTest, EndlessRunsOfLengthZeroStopAtOneRecordPerPixel) {
+    // Twice as many records of length 0 as the area has pixels, then a run
+    // that would be drawn if the decoder read that far.
+    RUNS runs(2 * 640 * (MAX_Y - MIN_Y + 1), {9, 0});
+    runs.push_back({12, 50});
+    WRITE_FILE(runs);
+    EGA_MAP();
+    EXPECT_EQ(MESSAGES().find("Error"), std::string::npos);
+    EXPECT_NE(PIXEL_AT(10, MIN_Y), 12);
+}
+
+TEST_F(MapFileTest, OnlyAPlainFileOfTheCurrentDirectoryIsAPicture) {
+    WRITE_FILE(ROWS_UP_TO(MAX_Y));
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::copy_file(path("test.map"), path("sub/inner.map"));
+    std::filesystem::create_directory(path("folder.map"));
+    for (const char* name : {"/dev/zero", "sub/inner.map", "../test.map", "folder.map", "C:test.map"}) {
+        SCOPED_TRACE(name);
+        MACHINE_RESET();
+        SCREEN_0();
+        MAP_FILE_NAME = name;
+        EGA_MAP();
+        EXPECT_EQ(ERROR, 2);
+        EXPECT_EQ(COUNT(MESSAGES(), "Error opening map file : 2"), 1);
+        EXPECT_EQ(PIXEL_AT(0, MAX_Y), 0);
+    }
 }
 
 TEST_F(MapFileTest, AFailedReadAfterARunOfLengthZeroStillEnds) {
@@ -126,7 +161,7 @@ TEST_F(MapFileTest, AFailedReadAfterARunOfLengthZeroStillEnds) {
 }
 
 TEST_F(MapFileTest, AMissingFileLeavesTheMapAreaBlack) {
-    MAP_FILE_NAME = path("nowhere.map");
+    MAP_FILE_NAME = "nowhere.map";
     EGA_MAP();
     EXPECT_EQ(ERROR, 2);
     EXPECT_EQ(COUNT(MESSAGES(), "Error opening map file : 2"), 1);

@@ -14,10 +14,18 @@ namespace {
 
 // Draws the picture of the current world and checks it region by region: a
 // fill from a region's seed points keeps off the sea and meets no other seed.
+// The game reads a picture from the current directory only.
+void USE_MAP(const std::string& map_file) {
+    const std::filesystem::path copy = std::filesystem::path(map_file).filename();
+    if (std::filesystem::absolute(copy) != std::filesystem::absolute(map_file))
+        std::filesystem::copy_file(map_file, copy, std::filesystem::copy_options::overwrite_existing);
+    MAP_FILE_NAME = copy.string();
+}
+
 void EXPECT_SOUND_PICTURE(const std::string& map_file) {
     MACHINE_RESET();
     SCREEN_0();
-    MAP_FILE_NAME = map_file;
+    USE_MAP(map_file);
     EGA_MAP();
     EXPECT_EQ(ERROR, 0);
     EXPECT_EQ(TEXT_SNAPSHOT().find("Error"), std::string::npos) << "the file decodes without a message";
@@ -71,7 +79,7 @@ std::vector<int16_t> REGION_OF_PIXELS() {
 void EXPECT_FIGURES_KEEP_REGIONS_CLOSED(const std::string& map_file, std::initializer_list<int16_t> values) {
     MACHINE_RESET();
     SCREEN_0();
-    MAP_FILE_NAME = map_file;
+    USE_MAP(map_file);
     EGA_MAP();
     const auto picture = MACHINE.FRAMEBUFFER;
     const std::vector<int16_t> owner = REGION_OF_PIXELS();
@@ -158,7 +166,7 @@ TEST_F(MapPictureTest, TheBuiltInWorldsPictureHoldsItsRegions) {
 TEST_F(MapPictureTest, EveryRegionOfTheBuiltInWorldHoldsATwoDigitFigure) {
     MACHINE_RESET();
     SCREEN_0();
-    MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+    USE_MAP(std::string(VELMORIA_RUN_DIR) + "/world90.map");
     EGA_MAP();
     const std::vector<int16_t> owner = REGION_OF_PIXELS();
     double worst = 2.0;

@@ -72,7 +72,7 @@ class RefreshTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+        USE_BUILT_MAP();
         DEAL(10);
         SET_BACKEND(&log);
     }

@@ -13,7 +13,7 @@ class MapScreenSnapshotTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+        USE_BUILT_MAP();
         DEAL(10);
         for (int16_t p = 1; p <= 10; ++p) PLAYERS[p].CARD_ARRAY = {0, static_cast<uint8_t>(p % 3), 1, 0, 0};
         // Player 6 has been wiped out: his regions went to player 5.

@@ -304,7 +304,7 @@ TEST_F(MouseEndToEnd, ATurnAndMoreByMouseAlone) {
 
 using IconFileEndToEnd = PROGRAM_RUN;
 
-TEST_F(IconFileEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithCodeZero) {
+TEST_F(IconFileEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithItsMessageAndCodeOne) {
     // The data files, but the icon file, in a directory of their own.
     const std::filesystem::path run = dir / "run";
     std::filesystem::create_directory(run);
@@ -314,12 +314,13 @@ TEST_F(IconFileEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithCodeZer
             std::filesystem::copy_file(entry.path(), run / name);
     }
     std::ofstream(PATH("script.txt")) << "wait\nkey Space\nwait\ntype 1\nwait\nkey Enter\ntype 2\n"
-                                         "key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\nwait\ntype y\n";
+                                         "key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\nwait\ntype y\nwait\nkey Space\n";
     const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
                                 PATH("script.txt") + "' --trace '" + PATH("trace.txt") + "' >'" + PATH("out.txt") +
                                 "' 2>&1";
     const int raw = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << OUTPUT();
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << OUTPUT();
+    EXPECT_NE(OUTPUT().find("Missing or corrupt icon file : 2"), std::string::npos) << OUTPUT();
     // The run ended as the new game's map screen was built: no turn was played.
     EXPECT_TRUE(READ(PATH("trace.txt")).empty());
 }

@@ -30,9 +30,9 @@ MAP_DEFINITION_RECORD SMALL_WORLD() {
     w.M_MAP_FILE_NAME = "small.map";
     w.M_MAX_CONT = 2;
     w.M_MAX_REG = 3;
-    w.M_POS[1] = {0, 10, 20, 0, 0};
-    w.M_POS[2] = {0, 30, 40, 35, 45};
-    w.M_POS[3] = {0, 50, 60, 0, 0};
+    w.M_POS[1] = {0, 10, 50, 0, 0};
+    w.M_POS[2] = {0, 30, 70, 35, 75};
+    w.M_POS[3] = {0, 50, 90, 0, 0};
     w.M_REG_CONTS = {0, 1, 1, 2};
     w.M_NUM_LINKS = {0, 1, 2, 1};
     w.M_EDGE_CONT = {0, 0, 1, 1};
@@ -58,6 +58,7 @@ MAP_DEFINITION_RECORD CHAIN_WORLD(int regions, int continents) {
     for (int r = 1; r <= regions; ++r) {
         w.M_REG_CONTS[r] = static_cast<uint8_t>(1 + (r - 1) * continents / regions);
         ++w.M_CONT_SIZES[w.M_REG_CONTS[r]];
+        w.M_POS[r] = {0, static_cast<uint16_t>(r * 10), 100, 0, 0};
     }
     for (int r = 1; r <= regions; ++r) {
         for (int other : {r - 1, r + 1}) {
@@ -193,6 +194,16 @@ TEST_F(WorldFile, WorldsAtTheLimitsLoad) {
     }
 }
 
+TEST_F(WorldFile, SeedPointsOnTheEdgesOfTheMapAreaLoad) {
+    MAP_DEFINITION_RECORD w = SMALL_WORLD();
+    w.M_POS[1] = {0, 0, 30, 639, 300};
+    w.M_POS[2] = {0, 639, 300, 0, 0};
+    w.M_POS[3] = {0, 0, 300, 0, 30};  // x 0 marks no second area
+    WRITE_BYTES("edges.wld", BYTES_OF(w));
+    ASSERT_TRUE(LOAD_WORLD_DETAILS("edges.wld"));
+    EXPECT_EQ(CURRENT_WORLD_RECORD(), w);
+}
+
 TEST_F(WorldFile, BrokenWorldsAreRefusedAndTheWorldStays) {
     struct BREAK {
         const char* WHAT;
@@ -239,6 +250,29 @@ TEST_F(WorldFile, BrokenWorldsAreRefusedAndTheWorldStays) {
         {"edge flag without a crossing link", [](auto& w) { w.M_EDGE_CONT[1] = 1; }},
         {"crossing link without an edge flag", [](auto& w) { w.M_EDGE_CONT[3] = 0; }},
         {"edge flag other than 0 or 1", [](auto& w) { w.M_EDGE_CONT[2] = 2; }},
+        {"link listed twice",
+         [](auto& w) {
+             w.M_NUM_LINKS[1] = 2;
+             w.M_LINKS[1][2] = 2;
+         }},
+        {"link listed twice on both sides",
+         [](auto& w) {
+             w.M_NUM_LINKS[1] = 2;
+             w.M_LINKS[1][2] = 2;
+             w.M_NUM_LINKS[2] = 3;
+             w.M_LINKS[2][3] = 1;
+         }},
+        {"seed point far to the right", [](auto& w) { w.M_POS[1][1] = 32767; }},
+        {"seed point just right of the map", [](auto& w) { w.M_POS[1][1] = 640; }},
+        {"seed point above the map area", [](auto& w) { w.M_POS[1][2] = 29; }},
+        {"seed point below the map area", [](auto& w) { w.M_POS[3][2] = 301; }},
+        {"second point outside", [](auto& w) { w.M_POS[2][4] = 65535; }},
+        {"second point of x 0 with a y off the map", [](auto& w) { w.M_POS[1][4] = 400; }},
+        {"carriage return in a region name", [](auto& w) { w.M_REG_NAMES[2] = "Be\rta"; }},
+        {"line feed in the world name", [](auto& w) { w.M_WORLD_NAME = "Small\nWorld"; }},
+        {"backspace in a continent name", [](auto& w) { w.M_CONT_NAMES[1] = "West\bland"; }},
+        {"bell in a region name", [](auto& w) { w.M_REG_NAMES[3] = "\aGamma"; }},
+        {"escape in the world name", [](auto& w) { w.M_WORLD_NAME = "\x1b[2J"; }},
     };
     ASSERT_TRUE(WORLD_RECORD_VALID(SMALL_WORLD()));
     for (const BREAK& b : breaks) {

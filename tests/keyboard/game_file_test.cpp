@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "console/file_utils.h"
 #include "game/game_file.h"
+#include "game/world_file.h"
 #include "keyboard_fixture.h"
 #include "platform/dos.h"
 
@@ -428,6 +430,18 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"wait flag 255", [](BYTES& b) { PUT8(b, 861, 255); }},
         {"pause -1", [](BYTES& b) { PUT16(b, 859, -1); }},
         {"pause 1000", [](BYTES& b) { PUT16(b, 859, 1000); }},
+        {"regions to win 0", [](BYTES& b) { PUT16(b, 21, 0); }},
+        {"regions to win -1", [](BYTES& b) { PUT16(b, 21, -1); }},
+        {"regions to win 53", [](BYTES& b) { PUT16(b, 21, 53); }},
+        {"regions to win 43 on a world of 42", [](BYTES& b) { PUT16(b, 21, 43); }},
+        {"turn -1", [](BYTES& b) { PUT16(b, 25, -1); }},
+        {"level 0", [](BYTES& b) { PUT16(b, 23, 0); }},
+        {"level 5", [](BYTES& b) { PUT16(b, 23, 5); }},
+        {"armies to move 0", [](BYTES& b) { PUT16(b, 71, 0); }},
+        {"armies to move 100", [](BYTES& b) { PUT16(b, 71, 100); }},
+        {"megapower rounds -1", [](BYTES& b) { PUT16(b, 69, -1); }},
+        {"megapower rounds 6", [](BYTES& b) { PUT16(b, 69, 6); }},
+        {"a card of the unused fourth kind", [P1](BYTES& b) { PUT8(b, P1 + 14, 1); }},
     };
 
     // The untouched fixture loads: every case below fails by its own damage.
@@ -450,6 +464,104 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
     // Nothing was made for the missing world, here or elsewhere.
     EXPECT_FALSE(EXISTS("gone.wld"));
     EXPECT_FALSE(EXISTS("../w.wld"));
+}
+
+// Five regions in a chain on one continent, and a game on it of `players`
+// players, the first five holding a region each.
+MAP_DEFINITION_RECORD WORLD_OF_FIVE() {
+    MAP_DEFINITION_RECORD w;
+    w.M_WORLD_NAME = "Five";
+    w.M_MAP_FILE_NAME = "five.map";
+    w.M_MAX_REG = 5;
+    w.M_MAX_CONT = 1;
+    w.M_CONT_SIZES[1] = 5;
+    w.M_CONT_VALUE[1] = 2;
+    for (int r = 1; r <= 5; ++r) {
+        w.M_REG_CONTS[r] = 1;
+        w.M_POS[r] = {0, static_cast<uint16_t>(100 * r), 100, 0, 0};
+        for (int other : {r - 1, r + 1})
+            if (other >= 1 && other <= 5) w.M_LINKS[r][++w.M_NUM_LINKS[r]] = static_cast<uint8_t>(other);
+    }
+    return w;
+}
+
+std::vector<uint8_t> GAME_ON_FIVE(int16_t players, int16_t to_win) {
+    SAVE_DATA_REC s{};
+    s.WORLD_FILE_NAME = "five.wld";
+    s.GAME.NUM_PLAYERS = players;
+    s.GAME.END_CONDITION = to_win;
+    s.GAME.LEVEL = 1;
+    s.GAME.TURN = 1;
+    s.GAME.NUM_MOVE_ARMIES = 10;
+    s.GAME.HUMAN_PLAYER = 1;
+    s.GAME.PREV_HUMAN = 1;
+    for (int p = 1; p <= 10; ++p)
+        for (int a = 1; a <= 4; ++a) s.GAME.PLAYER_ATTRIBS[p][a] = 1;
+    for (int16_t r = 1; r <= 5; ++r) {
+        s.REGIONS[r] = {3, r};
+        s.PLAYERS[r].REGS = 1;
+        s.PLAYERS[r].ARMIES = 3;
+    }
+    s.CURR_PLAYER = 1;
+    SAVE_BYTES bytes;
+    ENCODE_SAVE_RECORD(s, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(GameFileTest, ASaveNeedsAsManyRegionsInItsWorldAsPlayersAndRegionsToWin) {
+    WRITE_WORLD("five.wld", WORLD_OF_FIVE());
+    WRITE_BYTES("FIT.SAV", GAME_ON_FIVE(5, 5));
+    EXPECT_TRUE(LOAD_GAME("FIT.SAV"));
+    const GAME_PICTURE before = PICTURE();
+    for (auto [players, to_win] : {std::pair<int16_t, int16_t>{6, 5}, {10, 5}, {5, 6}}) {
+        SCOPED_TRACE(std::to_string(players) + " players, " + std::to_string(to_win) + " to win");
+        WRITE_BYTES("BAD.SAV", GAME_ON_FIVE(players, to_win));
+        EXPECT_FALSE(LOAD_GAME("BAD.SAV"));
+        EXPECT_TRUE(PICTURE() == before);
+    }
+}
+
+// An installed game: the save, its world and the folder all write-protected.
+TEST_F(GameFileTest, ReadOnlyFilesInAReadOnlyFolderLoad) {
+    std::filesystem::create_directory("cd");
+    WRITE_WORLD("cd/five.wld", WORLD_OF_FIVE());
+    WRITE_BYTES("cd/FIT.SAV", GAME_ON_FIVE(5, 5));
+    chmod("cd/five.wld", 0444);
+    chmod("cd/FIT.SAV", 0444);
+    chmod("cd", 0555);
+    std::filesystem::current_path("cd");
+    EXPECT_TRUE(FILE_EXISTS("FIT.sav"));
+    EXPECT_TRUE(LOAD_GAME("FIT.SAV"));
+    EXPECT_EQ(GAME.NUM_PLAYERS, 5);
+    EXPECT_TRUE(LOAD_WORLD_DETAILS("five.wld"));
+    EXPECT_EQ(MAX_REG, 5);
+    EXPECT_FALSE(SAVE_GAME("FIT.SAV")) << "saving over a read-only save still fails";
+    EXPECT_EQ(IORESULT(), 0);
+    EXPECT_EQ(FILEMODE, 2);
+    std::filesystem::current_path("..");
+    chmod("cd", 0755);
+}
+
+// A temporary name already taken belongs to someone else: the save takes
+// another, and a save that fails removes only its own.
+TEST_F(GameFileTest, ASaveLeavesAFileOfItsTemporaryNameAlone) {
+    const std::vector<uint8_t> stranger = {'m', 'i', 'n', 'e'};
+    WRITE_BYTES("GAME1.$$$", stranger);
+    chmod("GAME1.$$$", 0444);
+    WRITE_BYTES("GAME1.$01", stranger);
+    GIVEN_STATE();
+    EXPECT_TRUE(SAVE_GAME("GAME1.SAV"));
+    EXPECT_EQ(READ_BYTES("GAME1.SAV").size(), 992u);
+    DOS_SET_DISK_SPACE(100);
+    EXPECT_FALSE(SAVE_GAME("GAME1.SAV"));
+    DOS_SET_DISK_SPACE(-1);
+    for (const char* name : {"GAME1.$$$", "GAME1.$01"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(READ_BYTES(name), stranger);
+    }
+    EXPECT_FALSE(EXISTS("GAME1.$02"));
+    EXPECT_EQ(IORESULT(), 0);
+    chmod("GAME1.$$$", 0644);
 }
 
 TEST_F(GameFileTest, AMissingSaveIsNotLoaded) {

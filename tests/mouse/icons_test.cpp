@@ -166,14 +166,16 @@ TEST_F(IconTest, ATwentyFiveRecordFileLoadsIconsOneToTwentyFourAndReportsTheLast
     EXPECT_EQ(text.find("error", 10), std::string::npos) << "reported once\n" << text;
 }
 
-TEST_F(IconTest, AMissingIconFileEndsTheProgramWithCodeZero) {
+TEST_F(IconTest, AMissingIconFileWaitsForAKeyAndEndsTheProgramWithCodeOne) {
     SET_HALT_HOOK([](int16_t code) { throw HALTED{code}; });
+    MACHINE_PUSH_KEY(' ', 0x39);
     try {
         LOAD_ICONS("absent.ico");
         ADD_FAILURE() << "loading went on";
     } catch (const HALTED& h) {
-        EXPECT_EQ(h.CODE, 0);
+        EXPECT_EQ(h.CODE, 1);
     }
+    EXPECT_FALSE(MACHINE_KEY_WAITING()) << "the key was taken before the program ended";
     SET_HALT_HOOK({});
     EXPECT_EQ(TEXT_ROW(1).substr(0, 32), "Missing or corrupt icon file : 2");
 }

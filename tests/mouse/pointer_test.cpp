@@ -224,7 +224,8 @@ protected:
     void SetUp() override {
         MouseTest::SetUp();
         COPY_BUILT(BAR_ICON_FILE);
-        MAP_FILE_NAME = BUILT("world90.map");
+        COPY_BUILT("world90.map");
+        MAP_FILE_NAME = "world90.map";
         GAME.NUM_PLAYERS = 6;
         for (int16_t r = 1; r <= MAX_REG; ++r) {
             const int16_t p = static_cast<int16_t>((r - 1) % 6 + 1);

@@ -1,0 +1,102 @@
+// The real program, run headless in a copy of its data folder, given files
+// and scripts that anyone could have sent.
+#include <array>
+#include <string>
+
+#include "game/world_file.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+class FilesEndToEnd : public PROGRAM_RUN {
+protected:
+    std::filesystem::path run;
+
+    void SetUp() override {
+        PROGRAM_RUN::SetUp();
+        run = dir / "run";
+        std::filesystem::create_directory(run);
+        for (const auto& entry : std::filesystem::directory_iterator(VELMORIA_RUN_DIR))
+            if (entry.is_regular_file() && entry.path().filename() != "velmoria")
+                std::filesystem::copy_file(entry.path(), run / entry.path().filename());
+    }
+
+    // Runs the program in the copy with the given script file and options.
+    int RUN_WITH(const std::string& script_path, const std::string& options = "") const {
+        const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+                                    script_path + "' " + options + " >'" + PATH("out.txt") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    int PLAY_HERE(const std::string& script) const {
+        std::ofstream(PATH("script.txt")) << "wait\nkey Space\n" << script;
+        return RUN_WITH(PATH("script.txt"));
+    }
+
+    // `regions` regions in a chain on one continent.
+    static void WRITE_CHAIN_WORLD(const std::filesystem::path& file, int regions) {
+        MAP_DEFINITION_RECORD w;
+        w.M_WORLD_NAME = "Chain";
+        w.M_MAP_FILE_NAME = "world90.map";
+        w.M_MAX_REG = static_cast<int16_t>(regions);
+        w.M_MAX_CONT = 1;
+        w.M_CONT_SIZES[1] = static_cast<uint8_t>(regions);
+        w.M_CONT_VALUE[1] = 2;
+        for (int r = 1; r <= regions; ++r) {
+            w.M_REG_CONTS[r] = 1;
+            w.M_REG_NAMES[r] = "Land " + std::to_string(r);
+            w.M_POS[r] = {0, static_cast<uint16_t>(10 * r), 100, 0, 0};
+            for (int other : {r - 1, r + 1})
+                if (other >= 1 && other <= regions) w.M_LINKS[r][++w.M_NUM_LINKS[r]] = static_cast<uint8_t>(other);
+        }
+        std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+        ENCODE_WORLD_RECORD(w, bytes);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+};
+
+bool SHOWS(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(FilesEndToEnd, ASmallWorldTakesNoMorePlayersThanItHasRegions) {
+    WRITE_CHAIN_WORLD(run / "five.wld", 5);
+    const int status = PLAY_HERE("wait\ntype 1\nwait\ntype five\nkey Enter\nwait\nsnap-text " + PATH("asked.txt") +
+                                 "\ntype 6\nkey Enter\nwait\nsnap-text " + PATH("six.txt") + "\nkey Enter\nwait\nsnap-text " +
+                                 PATH("five.txt") + "\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    EXPECT_TRUE(SHOWS(READ(PATH("asked.txt")), "Enter number of players (2-5) :")) << READ(PATH("asked.txt"));
+    EXPECT_FALSE(SHOWS(READ(PATH("six.txt")), "Use default player characteristics")) << "6 is asked again";
+    // Enter takes the default, the most the world allows.
+    EXPECT_TRUE(SHOWS(READ(PATH("five.txt")), "Use default player characteristics")) << READ(PATH("five.txt"));
+}
+
+TEST_F(FilesEndToEnd, AWorldOfOneRegionIsAskedAgain) {
+    WRITE_CHAIN_WORLD(run / "one.wld", 1);
+    const int status = PLAY_HERE("wait\ntype 1\nwait\ntype one\nkey Enter\nwait\nsnap-text " + PATH("after.txt") + "\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    EXPECT_FALSE(SHOWS(READ(PATH("after.txt")), "Enter number of players")) << READ(PATH("after.txt"));
+}
+
+TEST_F(FilesEndToEnd, AWorldNameWithAPathIsAskedAgain) {
+    WRITE_CHAIN_WORLD(dir / "w.wld", 5);  // there to be found, were the path taken
+    const int status = PLAY_HERE("wait\ntype 1\nwait\ntype ../w\nkey Enter\nwait\nsnap-text " + PATH("after.txt") + "\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    const std::string screen = READ(PATH("after.txt"));
+    EXPECT_TRUE(SHOWS(screen, "Enter name of world to play :")) << screen;
+    EXPECT_FALSE(SHOWS(screen, "Enter number of players")) << screen;
+}
+
+TEST_F(FilesEndToEnd, ADirectoryIsNoScript) {
+    EXPECT_EQ(RUN_WITH(dir.string()), 2) << OUTPUT();
+    EXPECT_TRUE(SHOWS(OUTPUT(), "velmoria: cannot read the script " + dir.string())) << OUTPUT();
+}
+
+TEST_F(FilesEndToEnd, ABadScriptLineIsShownWithItsControlCharactersEscaped) {
+    std::ofstream(PATH("script.txt")) << "wait\nkey \x1b[2J\x07\n";
+    EXPECT_EQ(RUN_WITH(PATH("script.txt")), 2) << OUTPUT();
+    const std::string out = OUTPUT();
+    EXPECT_TRUE(SHOWS(out, "line 2: unknown key name \"\\x1B[2J\\x07\"")) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+}
