@@ -2,11 +2,9 @@
 
 #include "ai/reinforcement.h"
 #include "ai/threat.h"
-#include "display/pointer.h"
 #include "game/stats.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "interaction/region_entry.h"
 #include "platform/system.h"
 
 int16_t NUM_START_ARMIES() { return static_cast<int16_t>(150 / GAME.NUM_PLAYERS); }
@@ -58,21 +56,6 @@ void INIT_REGIONS() {
 
 namespace {
 
-int16_t ASK_HUMAN_INITIAL_REGION() {
-    int16_t T;
-    if (USING_MOUSE) {
-        // The exit icon does not end this prompt.
-        do T = static_cast<int16_t>(
-               GET_POINTER_REGION("Initial player setup : 1 Army to allocate, select Region :", true));
-        while (T == 100);
-    } else {
-        do T = INPUT_REGION("Initial player setup : 1 Army to allocate, enter Region :");
-        while (T < 1 || T > MAX_REG || REGIONS[T].PLAYER != GAME.HUMAN_PLAYER);
-    }
-    VIEW.CLEAR_LINE(25);
-    return T;
-}
-
 int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR) {
     switch (GAME.PLAYER_ATTRIBS[PLAYR][INIT_ALLOCATION_STYLE]) {
     case 1:
@@ -100,7 +83,7 @@ int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR) {
 }  // namespace
 
 void INIT_PLAYER_ARMIES(int16_t PLAYR) {
-    const int16_t T = PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE ? ASK_HUMAN_INITIAL_REGION()
+    const int16_t T = PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE ? PROMPTS.INITIAL_REGION()
                                                                           : CHOOSE_COMPUTER_INITIAL_REGION(PLAYR);
     // The starting armies are few, so the 999 cap is never reached here.
     if (T >= 1 && T <= MAX_REG) {

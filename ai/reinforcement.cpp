@@ -1,11 +1,8 @@
 #include "ai/reinforcement.h"
 
 #include "ai/threat.h"
-#include "console/file_utils.h"
-#include "display/pointer.h"
 #include "game/combat.h"
 #include "game/view.h"
-#include "interaction/region_entry.h"
 
 int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
     ARRAY_1<bool, ABS_MAX_CONT> has_region{}, all_held{};
@@ -64,21 +61,6 @@ bool MEGAPOWER_TEST(int16_t PLAYR, int16_t T) {
 
 namespace {
 
-// One step of the human player's placement: a region of his and how many to put there.
-void ASK_HUMAN_PLACEMENT(int16_t PLAYR, int16_t NUMBER, int16_t& T, int16_t& N) {
-    do {
-        if (USING_MOUSE) {
-            // Each click places one army.
-            N = 1;
-            do T = static_cast<int16_t>(GET_POINTER_REGION(INT_STR(NUMBER) + " Army(s) to allocate. Select Region", true));
-            while (T == 100);
-        } else {
-            T = INPUT_REGION(INT_STR(NUMBER) + " Army(s) to allocate. Enter Region :");
-            if (NUMBER > 1) N = READ_INT(1, 25, 2, "Enter number of armies to place :");
-        }
-    } while (!(N <= NUMBER && T >= 1 && T <= MAX_REG && REGIONS[T].PLAYER == PLAYR));
-}
-
 int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR) {
     PROBE_RESULT probe;
     if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR && GAME.MEGA_COUNT == MEGA_DURATION) {
@@ -117,7 +99,7 @@ void ALLOCATE_PLAYER_ARMYS(int16_t PLAYR, int16_t NUMBER) {
     do {
         int16_t T = 0, N = 1;
         if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE)
-            ASK_HUMAN_PLACEMENT(PLAYR, NUMBER, T, N);
+            PROMPTS.PLACEMENT(PLAYR, NUMBER, T, N);
         else
             T = CHOOSE_COMPUTER_PLACEMENT(PLAYR);
         if (T >= 1 && T <= MAX_REG) {

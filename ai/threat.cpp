@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "game/program.h"
 #include "game/world_data.h"
 #include "platform/system.h"
+
+int16_t CURR_REG = 0;
 
 bool LINKED(int16_t T1, int16_t T2) {
     // Only T1's own list is searched: a one-sided link is not seen from T2.

@@ -2,6 +2,9 @@
 // Threat assessment: the map queries behind every computer decision.
 #include <cstdint>
 
+// The computer players' rotating region cursor (SELECT_REGION).
+extern int16_t CURR_REG;
+
 bool LINKED(int16_t T1, int16_t T2);
 int16_t HOSTILE(int16_t R);
 int16_t SUM_HOSTILE_ARMIES(int16_t R, int16_t P);

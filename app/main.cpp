@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "game/program.h"
+#include "program/program.h"
 #include "game/trace.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"

@@ -45,6 +45,20 @@ void BM_PUTIMAGE_FIGURE_BOX(benchmark::State& state) {
 }
 BENCHMARK(BM_PUTIMAGE_FIGURE_BOX);
 
+// A figure's box put back and read again at once, as a map figure whose number
+// changes does: GETIMAGE then takes the image it has just put back.
+void BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
+    GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+    for (auto _ : state) {
+        PUTIMAGE(BOX_X, BOX_Y, box.data(), NORMALPUT);
+        GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+        benchmark::DoNotOptimize(box.data());
+    }
+}
+BENCHMARK(BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX);
+
 void BM_OUTTEXTXY_FIGURE(benchmark::State& state) {
     BUSY_GRAPHICS_SCREEN();
     for (auto _ : state) {

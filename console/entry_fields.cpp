@@ -2,6 +2,7 @@
 // cursor-addressed output, so they work on the map screen's message line too.
 #include "console/entry_fields.h"
 
+#include "console/field_keys.h"
 #include "console/file_utils.h"
 #include "platform/crt.h"
 
@@ -13,31 +14,7 @@ void READ_KEYSTROKE(char& KEY1, char& KEY2) {
     if (KEY1 == 0 && KEYPRESSED()) KEY2 = READKEY();
 }
 
-bool READ_KEY(char& KEY) {
-    KEY = READKEY();
-    if (KEY == 0 && KEYPRESSED()) {
-        KEY = READKEY();
-        return true;
-    }
-    return false;
-}
-
-void SAVE_CURSOR(int16_t& X, int16_t& Y) {
-    X = WHEREX();
-    Y = WHEREY();
-}
-
 namespace {
-
-constexpr char BACKSPACE = 8;
-constexpr char ENTER = 13;
-
-bool ACCEPTED(char c, bool number) {
-    if (c == BACKSPACE || c == ENTER) return true;
-    if (number) return c >= '0' && c <= '9';
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 32 && u <= 127;
-}
 
 // The field of both kinds: prompt, a blank column, then N columns in which
 // the typing is echoed in colour 14. Ends on Enter or on the N-th character.
@@ -65,7 +42,7 @@ std::string ENTER_FIELD(int16_t X, int16_t Y, int16_t N, const std::string& MSG,
             // An empty number field reads as 0, and says so.
             if (number && CURRENT_POS == 1) {
                 WRITE('0');
-                typed = "0";
+                typed.assign(1, '0');  // not = "0": GCC 12 warns falsely of an overlapping copy there
                 ++CURRENT_POS;
             }
         } else if (key == BACKSPACE) {

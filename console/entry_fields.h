@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/field_keys.h"
+
 void READ_KEYSTROKE(char& KEY1, char& KEY2);
-// One key: true with the scan code in KEY for an extended key.
-bool READ_KEY(char& KEY);
-void SAVE_CURSOR(int16_t& X, int16_t& Y);
 int16_t READ_INTEGER(int16_t X, int16_t Y, int16_t NUM_DIGITS, const std::string& MSG);
 std::string READ_STRING(int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG);

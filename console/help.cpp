@@ -2,13 +2,13 @@
 // the text screen until Esc puts that screen back.
 #include "console/help.h"
 
+#include "console/field_keys.h"
 #include "console/scrnout.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 
 namespace {
 
-constexpr char ESC = 27;
 // The frame's body: columns 3..79 of rows 3..23. Longer help text is cut at
 // the frame instead of running over its edge and off the screen.
 constexpr std::size_t BODY_WIDTH = 77;

@@ -2,38 +2,13 @@
 // is typed; a field left empty keeps the variable's old value.
 #include "console/option_fields.h"
 
+#include "console/field_keys.h"
 #include "console/file_utils.h"
 #include "platform/crt.h"
 
 namespace OPTION_FIELDS {
 
-// As in the value-returning family: only a 0 joins the next character to it.
-bool READ_KEY(char& KEY) {
-    KEY = READKEY();
-    if (KEY == 0 && KEYPRESSED()) {
-        KEY = READKEY();
-        return true;
-    }
-    return false;
-}
-
-void SAVE_CURSOR(int16_t& X, int16_t& Y) {
-    X = WHEREX();
-    Y = WHEREY();
-}
-
 namespace {
-
-constexpr char BACKSPACE = 8;
-constexpr char ENTER = 13;
-constexpr char ESC = 27;
-
-bool ACCEPTED(char c, bool number) {
-    if (c == BACKSPACE || c == ENTER) return true;
-    if (number) return c >= '0' && c <= '9';
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 32 && u <= 127;
-}
 
 std::string BLANKS(int16_t n) { return std::string(static_cast<std::size_t>(n), ' '); }
 

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "console/field_keys.h"
+
 namespace OPTION_FIELDS {
 
-// One key: true with the scan code in KEY for an extended key.
-bool READ_KEY(char& KEY);
-void SAVE_CURSOR(int16_t& X, int16_t& Y);
 void READ_INTEGER(int16_t& VALUE, int16_t X, int16_t Y, int16_t NUM_DIGITS, const std::string& MSG);
 void READ_STRING(std::string& S, int16_t X, int16_t Y, int16_t NUM_ALPHA, const std::string& MSG);
 // READ_STRING that Esc also ends: false then, with S as it was.

@@ -8,6 +8,7 @@
 
 #include "platform/crt.h"
 #include "platform/machine.h"
+#include "platform/video_bios.h"
 
 bool COLOUR_SCREEN = true;
 SCREEN_PTR COLOUR = nullptr;
@@ -183,7 +184,10 @@ void SCREEN_FRAME(const std::string& TITLE) {
     // The title sits on the frame's top side between its corners: a longer one (a
     // world's name may run to 255 characters) is cut there rather than running
     // over a corner and on into the rows below.
-    std::string padded = " " + TITLE.substr(0, MAX_TITLE) + " ";
+    // Built by appending: GCC 12 warns falsely of an overlapping copy in " " + ...
+    std::string padded(1, ' ');
+    padded.append(TITLE, 0, MAX_TITLE);
+    padded += ' ';
     DISPLAY_XY(static_cast<int16_t>(40 - static_cast<int16_t>(padded.size()) / 2), 1, padded);
     LINE_IN_FRAME(2);
 }

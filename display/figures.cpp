@@ -31,18 +31,6 @@ void REMOVE_MAP_FIGURE(int16_t r) {
     save.VALUE = 0;
 }
 
-// The box of a figure, as saved: its corner and its size (as in the saved image).
-struct FIGURE_BOX {
-    int16_t X, Y, WIDTH, HEIGHT;
-    bool operator==(const FIGURE_BOX&) const = default;
-};
-
-static FIGURE_BOX SAVED_BOX(const REGION_SAVE_REC& save) {
-    return {static_cast<int16_t>(save.X), static_cast<int16_t>(save.Y),
-            static_cast<int16_t>(save.DATA[0] | (save.DATA[1] << 8)),
-            static_cast<int16_t>(save.DATA[2] | (save.DATA[3] << 8))};
-}
-
 // A box of three digits can reach over a region's outline, and where seed points
 // lie close two boxes meet with no room for an outline between them. A figure
 // drawn over an outline would open it, and the next fill of either region would
@@ -69,10 +57,8 @@ static void KEEP_OUTLINES_BLACK(const uint8_t* image, int16_t x, int16_t y, int1
 }
 
 // Draws S centred on the region's first seed point, saving what lies beneath it.
-// A hidden region keeps its box and value but shows no number. `put_back` is the
-// box whose saved image was put back just before, if any: when the new figure
-// takes the same box, what lies beneath it is that image.
-static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = nullptr) {
+// A hidden region keeps its box and value but shows no number.
+static void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
     const int16_t width = static_cast<int16_t>(TEXTWIDTH(S));
     const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
@@ -90,11 +76,7 @@ static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = n
     save.Y = static_cast<uint16_t>(y);
     save.VALUE = value;
     SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
-    const int16_t x2 = static_cast<int16_t>(x + width), y2 = static_cast<int16_t>(y + height);
-    if (put_back != nullptr && *put_back == FIGURE_BOX{x, y, width, height})
-        GETIMAGE_PUT_BACK(x, y, x2, y2, save.DATA.data());
-    else
-        GETIMAGE(x, y, x2, y2, save.DATA.data());
+    GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
     if (save.REGION_COLOUR == HIDDEN_COLOUR) return;
     OUTTEXTXY(x, y, S);
     KEEP_OUTLINES_BLACK(save.DATA.data(), x, y, width, height);
@@ -102,17 +84,13 @@ static void DRAW_FIGURE(int16_t r, int16_t value, const FIGURE_BOX* put_back = n
 
 void ADD_MAP_FIGURE(int16_t r) {
     const int16_t armies = REGIONS[r].ARMIES;
-    REGION_SAVE_REC& save = SAVE_AREA[r];
-    if (save.VALUE == armies) return;
-    // A figure on the map goes with its saved box, which REMOVE_MAP_FIGURE puts back.
-    const bool shown = save.VALUE != 0;
-    const FIGURE_BOX box = SAVED_BOX(save);
+    if (SAVE_AREA[r].VALUE == armies) return;
     REMOVE_MAP_FIGURE(r);
     // No armies goes with no owner. VALUE 0 means "no figure drawn", so a "0" drawn
     // here could never be taken off again: such a region shows no figure.
     if (armies == 0) return;
     SET_FIGURE(armies);
-    DRAW_FIGURE(r, armies, shown ? &box : nullptr);
+    DRAW_FIGURE(r, armies);
 }
 
 void UPDATE_MAP_FIGURES() {

@@ -1,7 +1,5 @@
 #include "display/map_screen.h"
 
-#include <bit>
-
 #include "console/file_utils.h"
 #include "display/figures.h"
 #include "display/icons.h"
@@ -31,13 +29,6 @@ uint16_t OWNER_COLOUR(int16_t player) {
     if (player < 1 || player > ABS_MAX_PLAYER) return UNOWNED_COLOUR;
     return PLAYER_COLS[player];
 }
-
-// OWNER_COLOUR as a table, for the quick pass of a map refresh.
-static const ARRAY_1<uint16_t, ABS_MAX_PLAYER> OWNER_COLOURS = [] {
-    ARRAY_1<uint16_t, ABS_MAX_PLAYER> colours{};
-    for (int16_t p = 0; p <= ABS_MAX_PLAYER; ++p) colours[p] = OWNER_COLOUR(p);
-    return colours;
-}();
 
 void INIT_GRAPH_MODE(int16_t DRIVER, int16_t MODE) {
     // Console output takes the BIOS route from the first graphics start on; the
@@ -180,41 +171,16 @@ void COLOUR_REGION(int16_t r, uint16_t COLOUR) {
     }
 }
 
-static uint16_t REQUIRED_COLOUR(int16_t r) {
-    return DISPLAY_REGION_DETAILS(r) ? OWNER_COLOUR(REGIONS[r].PLAYER) : HIDDEN_COLOUR;
-}
-
 void COLOUR_MAP_REGIONS() {
     if (USING_MOUSE) HIDE_MOUSE();
-    // A refresh mostly finds a region or two to redraw, so a quick pass picks them
-    // out first. Drawing one region bears on no other region's colour or figure,
-    // so the regions drawn, and their order, are those of a check made one by one.
-    static_assert(ABS_MAX_REG < 64, "a bit for each region");
-    uint64_t due = 0;
-    if (ALL_IN_SIGHT()) {
-        const REG_REC* region = &REGIONS[1];
-        const REGION_SAVE_REC* save = &SAVE_AREA[1];
-        for (int I = 1; I <= MAX_REG; ++I, ++region, ++save) {
-            const uint16_t player = static_cast<uint16_t>(region->PLAYER);
-            const uint16_t colour = OWNER_COLOURS[player <= ABS_MAX_PLAYER ? player : 0];
-            const bool stale = (colour != save->REGION_COLOUR) | (save->VALUE != region->ARMIES);
-            due |= uint64_t{stale} << I;
-        }
-    } else {
-        for (int16_t I = 1; I <= MAX_REG; ++I) {
-            const REGION_SAVE_REC& save = SAVE_AREA[I];
-            const bool stale = (REQUIRED_COLOUR(I) != save.REGION_COLOUR) | (save.VALUE != REGIONS[I].ARMIES);
-            due |= uint64_t{stale} << I;
-        }
-    }
-    for (; due != 0; due &= due - 1) {
-        const int16_t I = static_cast<int16_t>(std::countr_zero(due));
-        const uint16_t COLOUR = REQUIRED_COLOUR(I);
-        if (COLOUR != SAVE_AREA[I].REGION_COLOUR) {
+    for (int16_t I = 1; I <= MAX_REG; ++I) {
+        const uint16_t REQUIRED_COLOUR =
+            DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(REGIONS[I].PLAYER) : HIDDEN_COLOUR;
+        if (REQUIRED_COLOUR != SAVE_AREA[I].REGION_COLOUR) {
             // The saved background goes back first, so the fill covers no stale figure.
             REMOVE_MAP_FIGURE(I);
-            COLOUR_REGION(I, COLOUR);
-            SAVE_AREA[I].REGION_COLOUR = COLOUR;
+            COLOUR_REGION(I, REQUIRED_COLOUR);
+            SAVE_AREA[I].REGION_COLOUR = REQUIRED_COLOUR;
         }
         ADD_MAP_FIGURE(I);
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/field_keys.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/stroke_fonts.h"
@@ -22,7 +23,6 @@ const LINKED_FONT_ROW LINKED_FONTS[] = {
     {&TRIPLEX_FONT,   "Triplex"},
 };
 
-constexpr char ESC = 27;
 
 [[noreturn]] void ABORT_WITH(const std::string& MSG, int16_t error) {
     std::string line = MSG + ": " + GRAPHERRORMSG(error);

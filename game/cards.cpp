@@ -2,7 +2,6 @@
 
 #include "ai/reinforcement.h"
 #include "console/file_utils.h"
-#include "display/message_line.h"
 #include "game/view.h"
 #include "game/world_data.h"
 #include "platform/system.h"
@@ -41,7 +40,7 @@ void TRADE_CARDS(int16_t PLAYR, bool FORCED) {
     if (ALLOCATE > 0) {
         VIEW.CLEAR_LINE(25);
         VIEW.WRITE("Player " + INT_STR(PLAYR) + " trades cards for " + INT_STR(ALLOCATE) + " armies");
-        if (WAITS) WAIT();
+        if (WAITS) PROMPTS.WAIT();
         ALLOCATE_PLAYER_ARMYS(PLAYR, ALLOCATE);
         VIEW.CLEAR_LINE(25);
     }

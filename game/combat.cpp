@@ -3,12 +3,9 @@
 #include "ai/reinforcement.h"
 #include "ai/threat.h"
 #include "console/file_utils.h"
-#include "display/map_screen.h"
-#include "display/message_line.h"
 #include "game/stats.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "interaction/region_entry.h"
 #include "platform/system.h"
 
 namespace {
@@ -33,19 +30,12 @@ void FIGHT_ONE_EXCHANGE(int16_t& S_SIZE, int16_t& T_SIZE) {
 
 // How many of the S_SIZE survivors still in SOURCE follow into the conquered TARGET.
 int16_t VICTORIOUS_ARMIES_TO_MOVE(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE) {
-    if (WAITS) WAIT();
+    if (WAITS) PROMPTS.WAIT();
     VIEW.CLEAR_LINE(25);
     VIEW.TEXT_COLOUR(15);
     if (REGIONS[SOURCE].PLAYER == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE && S_SIZE > 0 &&
-        !YES_OR_NO("Automatically Move Victorious Armies")) {
-        const int16_t most = static_cast<int16_t>(S_SIZE + 1);
-        const int16_t digits = most <= 9 ? 1 : 3;
-        const std::string prompt = "How Many Army(s) Will Move to New Region (1 - " + INT_STR(most) + ")?";
-        int16_t N;
-        do N = READ_INT(1, 25, digits, prompt);
-        while (N < 1 || N > most);
-        return static_cast<int16_t>(N - 1);
-    }
+        !PROMPTS.YES_OR_NO("Automatically Move Victorious Armies"))
+        return static_cast<int16_t>(PROMPTS.ARMIES_TO_FOLLOW(static_cast<int16_t>(S_SIZE + 1)) - 1);
     // The survivors stay to guard a source that is more endangered than its conquest.
     if (REG_DANGER[SOURCE] > REG_DANGER[TARGET]) return 0;
     if (REG_DANGER[SOURCE] == REG_DANGER[TARGET] && REGIONS[SOURCE].ARMIES - S_SIZE < S_SIZE)
@@ -71,9 +61,9 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
         while (S_SIZE > 0 && T_SIZE > 0) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
-                VIEW.TEXT_COLOUR(PLAYER_COLS[REGIONS[SOURCE].PLAYER]);
+                VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
                 VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") : " + RIGHT_ALIGNED(S_SIZE, 4));
-                VIEW.TEXT_COLOUR(PLAYER_COLS[REGIONS[TARGET].PLAYER]);
+                VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
                 VIEW.WRITE("   DEFENDER  (" + NAME(TARGET) + ") : " + RIGHT_ALIGNED(T_SIZE, 4));
             }
             FIGHT_ONE_EXCHANGE(S_SIZE, T_SIZE);
@@ -96,7 +86,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
         if (ATTACK_SUCCESS) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
-                VIEW.TEXT_COLOUR(PLAYER_COLS[REGIONS[SOURCE].PLAYER]);
+                VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
                 VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") Wins Conflict. " + INT_STR(S_SIZE) + " Army(s) Survive");
             }
             const int16_t conqueror = REGIONS[SOURCE].PLAYER;
@@ -116,9 +106,9 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             ADJUST_ARMY_SIZE(SOURCE, static_cast<int16_t>(S_SIZE - SIZE));
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
-                VIEW.TEXT_COLOUR(PLAYER_COLS[REGIONS[TARGET].PLAYER]);
+                VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
                 VIEW.WRITE("DEFENDER  (" + NAME(TARGET) + ") Repells Attack. " + INT_STR(T_SIZE) + " Army(s) survive");
-                if (WAITS) WAIT();
+                if (WAITS) PROMPTS.WAIT();
             }
         }
         PLAYER_ATTACK = true;
@@ -134,7 +124,8 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     return ATTACK_SUCCESS;
 }
 
-void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
+// The source is named with the attack, though a retreat weighs only the target.
+void CHECK_FOR_RETREAT([[maybe_unused]] int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     if (!GAME.RETREAT_ALLOWED) return;
     const int16_t DEFENDER = REGIONS[TARGET].PLAYER;
     const int16_t NUM_DEFENDER_REGIONS = static_cast<int16_t>(NUM_LINKS[TARGET] - HOSTILE(TARGET));
@@ -145,7 +136,7 @@ void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
 
     bool retreat = false;
     if (DEFENDER == GAME.HUMAN_PLAYER) {
-        retreat = YES_OR_NO(NAME(TARGET) + " is under attack. Retreat armies");
+        retreat = PROMPTS.YES_OR_NO(NAME(TARGET) + " is under attack. Retreat armies");
     } else {
         switch (GAME.PLAYER_ATTRIBS[DEFENDER][RETREAT_STYLE]) {
         case 1:
@@ -169,7 +160,7 @@ void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
         ADJUST_ARMY_SIZE(neighbour, share);
     }
     VIEW.DISPLAY_REGIONS();
-    if (WAITS) WAIT();
+    if (WAITS) PROMPTS.WAIT();
 }
 
 void LOG_ATTACK(int16_t SOURCE_PLAYER, int16_t SOURCE, int16_t SIZE, int16_t TARGET_PLAYER, int16_t TARGET,

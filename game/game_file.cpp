@@ -1,16 +1,10 @@
-// Saved games: the 992-byte record written and read field by field, and the
-// load dialogue.
+// Saved games: the 992-byte record written and read field by field.
 #include "game/game_file.h"
 
 #include <span>
 
-#include "console/entry_fields.h"
-#include "console/file_utils.h"
-#include "display/map_screen.h"
-#include "display/message_line.h"
 #include "game/records_io.h"
 #include "game/world_file.h"
-#include "platform/crt.h"
 
 DOS_FILE GAME_FILE;
 
@@ -106,48 +100,42 @@ SAVE_DATA_REC CURRENT_SAVE_RECORD() {
     return s;
 }
 
+namespace {
+
+// The saved game's fields in file order, for writing and reading alike.
+template <typename IO>
+void SAVE_FIELDS(IO& io, FIELDS_OF<IO, SAVE_DATA_REC> s) {
+    io.STRING(s.WORLD_FILE_NAME);
+    FIELDS(io, s.GAME);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) FIELDS(io, s.REGIONS[r]);
+    for (int r = 1; r <= ABS_MAX_REG; ++r) io.INTEGER(s.REG_DANGER[r]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.BYTE(s.CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.INTEGER(s.AVERAGE_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.INTEGER(s.TOTAL_CONTS[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c)
+        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) io.INTEGER(s.PROFILE_CONTS[c][p]);
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) FIELDS(io, s.PLAYERS[p]);
+    io.INTEGER(s.CURR_PLAYER);
+    io.BYTE(s.PLAYER_ATTACK);
+    io.BYTE(s.CARD_GIVEN);
+    io.INTEGER(s.DEL_FACTOR);
+    io.BYTE(s.WAITS);
+    io.INTEGER(s.UNUSED1);
+    for (std::size_t i = 0; i < s.UNUSED.size(); ++i) io.BYTE(s.UNUSED[i]);
+}
+
+}  // namespace
+
 void ENCODE_SAVE_RECORD(const SAVE_DATA_REC& s, SAVE_BYTES& bytes) {
     bytes.fill(0);
     RECORD_WRITER w{std::span<uint8_t>(bytes)};
-    w.STRING(s.WORLD_FILE_NAME);
-    WRITE_FIELDS(w, s.GAME);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) WRITE_FIELDS(w, s.REGIONS[r]);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) w.INTEGER(s.REG_DANGER[r]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(s.CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.AVERAGE_CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.INTEGER(s.TOTAL_CONTS[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c)
-        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) w.INTEGER(s.PROFILE_CONTS[c][p]);
-    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) WRITE_FIELDS(w, s.PLAYERS[p]);
-    w.INTEGER(s.CURR_PLAYER);
-    w.BYTE(s.PLAYER_ATTACK);
-    w.BYTE(s.CARD_GIVEN);
-    w.INTEGER(s.DEL_FACTOR);
-    w.BYTE(s.WAITS);
-    w.INTEGER(s.UNUSED1);
-    for (uint8_t b : s.UNUSED) w.BYTE(b);
+    SAVE_FIELDS(w, s);
 }
 
 bool DECODE_SAVE_RECORD(const SAVE_BYTES& bytes, SAVE_DATA_REC& s) {
     if (bytes[0] > decltype(s.WORLD_FILE_NAME)::capacity()) return false;
     RECORD_READER rd{std::span<const uint8_t>(bytes)};
-    rd.STRING(s.WORLD_FILE_NAME);
-    READ_FIELDS(rd, s.GAME);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) READ_FIELDS(rd, s.REGIONS[r]);
-    for (int r = 1; r <= ABS_MAX_REG; ++r) s.REG_DANGER[r] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.CONTS[c] = rd.BYTE();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.AVERAGE_CONTS[c] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) s.TOTAL_CONTS[c] = rd.INTEGER();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c)
-        for (int p = 1; p <= ABS_MAX_PLAYER; ++p) s.PROFILE_CONTS[c][p] = rd.INTEGER();
-    for (int p = 1; p <= ABS_MAX_PLAYER; ++p) READ_FIELDS(rd, s.PLAYERS[p]);
-    s.CURR_PLAYER = rd.INTEGER();
-    s.PLAYER_ATTACK = rd.BYTE();
-    s.CARD_GIVEN = rd.BYTE();
-    s.DEL_FACTOR = rd.INTEGER();
-    s.WAITS = rd.BYTE();
-    s.UNUSED1 = rd.INTEGER();
-    for (uint8_t& b : s.UNUSED) b = rd.BYTE();
+    SAVE_FIELDS(rd, s);
     return true;
 }
 
@@ -296,48 +284,4 @@ bool LOAD_GAME(const std::string& filename) {
     if (!SAVE_FITS_WORLD(s, world.M_MAX_REG, world.M_MAX_CONT)) return false;
     install(s);
     return true;
-}
-
-// --- The load dialogue
-
-bool LOAD_SAVED_GAME(bool STARTUP) {
-    SCREEN_1();
-    SHOW_FILES("*.sav", "DIRECTORY OF SAVED GAMES");
-    std::string name;
-    do {
-        CLEAR_LINE(25);
-        name = READ_STRING(1, 25, 8, "Enter file name to load from (8 chars) :");
-    } while (!((FILENAME_OK(name) && FILE_EXISTS(name + ".sav")) || name.empty()));
-    CLEAR_LINE(25);
-
-    bool loaded = false;
-    if (!name.empty()) {
-        loaded = LOAD_GAME(name + ".SAV");
-        if (loaded) {
-            if (LOAD_WORLD_DETAILS(WORLD_FILE_NAME.str())) REDRAW_MAP();
-            else loaded = false;
-        }
-    }
-
-    if (loaded) {
-        CLEAR_LINE(25);
-        WRITE_XY(1, 25, "Game loaded OK. ");
-        GAME_HISTORY = GAME_HISTORY_ARRAY{};
-        if (GAME.HUMAN_PLAYER == 0) {
-            WRITE("In simulation. Press [space]");
-        } else {
-            WRITE("Currently playing as player ");
-            WRITE(INT_STR(GAME.HUMAN_PLAYER));
-            WRITE(". Press [space]");
-        }
-    } else if (!name.empty() || STARTUP) {
-        WRITE_XY(1, 25, "Load failed. Press [space]");
-        QUIT = true;
-    } else {
-        REDRAW_MAP();
-        WRITE_XY(1, 25, "No load made. Press [space]");
-    }
-    WAIT();
-    CLEAR_LINE(25);
-    return loaded;
 }

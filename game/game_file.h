@@ -44,9 +44,6 @@ bool SAVE_GAME(const std::string& filename);
 // file is short or unreadable, holds values the game cannot play with, or names
 // a world file that is not a plain readable world in the current directory.
 bool LOAD_GAME(const std::string& filename);
-// The load dialogue; STARTUP is true from the main menu. True when a game and
-// its world were loaded.
-bool LOAD_SAVED_GAME(bool STARTUP);
 
 // --- The record and its bytes
 // The current game as a record (CARD_GIVEN always false).

@@ -3,17 +3,16 @@
 #include "ai/attack_decision.h"
 #include "ai/movement.h"
 #include "ai/reinforcement.h"
-#include "display/message_line.h"
 #include "game/cards.h"
-#include "game/program.h"
 #include "game/stats.h"
 #include "game/trace.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "interaction/region_entry.h"
-#include "interaction/turn_commands.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
+
+char KEY = 0;
+int16_t TEMP_MEGAPOWER = 0;
 
 void GAME_INIT() {
     GAME_HISTORY = GAME_HISTORY_ARRAY{};
@@ -40,7 +39,7 @@ bool MAIN_GAME_PASS() {
     CURR_PLAYER = static_cast<int16_t>(CURR_PLAYER % GAME.NUM_PLAYERS + 1);
     GAME_TURN(CURR_PLAYER);
     TRACE_TURN(CURR_PLAYER);
-    CHECK_FOR_GENERAL_COMMAND();
+    PROMPTS.GENERAL_COMMAND_POLL();
 
     // The last human region lost: the game plays on as a simulation.
     // PREV_HUMAN keeps the eliminated player's view of the map.
@@ -97,7 +96,7 @@ void GAME_TURN(int16_t PLAYR) {
 
     if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE) {
         CARD_GIVEN = false;
-        PROCESS_TURN_COMMAND();
+        PROMPTS.TURN_COMMANDS();
     } else {
         ATTACK_DECISION(PLAYR);
         TRADE_CARDS(PLAYR, false);
@@ -115,7 +114,7 @@ void GAME_TURN(int16_t PLAYR) {
     }
 
     if ((KEY == 'M' || KEY == 'm') && PLAYR == GAME.HUMAN_PLAYER) {
-        MANUAL_MOVE_ARMIES();
+        PROMPTS.MANUAL_MOVE();
     } else if (PLAYR != GAME.HUMAN_PLAYER || KEY == ' ') {
         MOVE_ARMIES(PLAYR);
     }
@@ -129,16 +128,6 @@ bool CHECK_END_CONDITION() {
     // Two players over the mark at once do not end the game.
     if (winner <= 0) return false;
 
-    CLEAR_LINE(25);
-    GOTOXY(1, 25);
-    WRITE("Player ");
-    WRITE_NUM(winner);
-    WRITE(" has conquered ");
-    WRITE_NUM(PLAYERS[winner].REGS);
-    WRITE(" regions in ");
-    WRITE_NUM(GAME.TURN);
-    WRITE(" turns. Press [SPACE] to exit");
-    while (READKEY() != ' ') {
-    }
+    VIEW.SHOW_WINNER(winner);
     return true;
 }

@@ -2,6 +2,12 @@
 // The turn cycle: the one loop of play.
 #include <cstdint>
 
+// The human player's last command key of the turn: space, M or N decides the
+// end-of-turn movement.
+extern char KEY;
+// The player that qualified as megapower at the last round's end (0 for none).
+extern int16_t TEMP_MEGAPOWER;
+
 void GAME_INIT();
 void MAIN_GAME_LOOP();
 // One pass of the main game loop: the next player's turn, the general-command

@@ -1,12 +1,13 @@
 #pragma once
-// What the rules show while they play: the map screen, the status panel and the
-// message line. The rules draw only through VIEW, never by calling the display
-// units directly, so that a run of the rules alone can be made by installing
-// NO_VIEW where the run starts: the seeded batches of the tests and the
-// rules-only benchmark play whole games that way, with no drawing and no console
-// output. The program never changes VIEW; it starts as MAP_SCREEN_VIEW.
-// Questions to the human player (yes-or-no, region and number entry, the mouse
-// pointer) are not part of the view: a game without a human never asks them.
+// What the rules show while they play, and what they ask the human player.
+// The rules never call the presentation directly: they draw through VIEW (the
+// map screen, the status panel and the message line) and ask through PROMPTS
+// (yes-or-no, placement and movement prompts, the human's turn commands). The
+// presentation installs both at start-up; until then, and in any run of the
+// rules alone, VIEW is NO_VIEW, which shows nothing, and PROMPTS is
+// NO_PROMPTS, which asks nobody. The seeded batches of the tests, the rules-only
+// benchmark and any tool that plays games run that way, with no drawing and no
+// console output. Nothing in the rules asks which tables are installed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,18 +18,50 @@ struct GAME_VIEW {
     void (*DISPLAY_REGIONS)();
     void (*DISPLAY_PLAYER_STATS)(int16_t I);
     void (*TEXT_COLOUR)(uint16_t COL);
+    // The text colour of player PLAYR's messages: his colour on the map.
+    void (*PLAYER_TEXT_COLOUR)(int16_t PLAYR);
     void (*CLEAR_LINE)(int16_t LINE);
     void (*WRITE)(std::string_view TEXT);  // at the cursor, in the current colours
     void (*WRITE_XY)(int16_t X, int16_t Y, const std::string& MSG);
+    // The end of a won game: the winner's line, left until it is dismissed.
+    void (*SHOW_WINNER)(int16_t PLAYR);
 };
 
-// The display units and the console: what a player sees.
-extern const GAME_VIEW MAP_SCREEN_VIEW;
 // Shows nothing at all.
 extern const GAME_VIEW NO_VIEW;
 
 extern GAME_VIEW VIEW;
 void SET_VIEW(const GAME_VIEW& view);
+
+// The questions of the rules to the human player. A game without a human only
+// ever waits (after attacks, when WAITS asks for it) and polls for a general
+// command between turns.
+struct GAME_PROMPTS {
+    // Waits for a key or a button.
+    void (*WAIT)();
+    bool (*YES_OR_NO)(const std::string& MSG);
+    // How many of the MOST armies able to follow a won attack do so (1..MOST).
+    int16_t (*ARMIES_TO_FOLLOW)(int16_t MOST);
+    // The human's region for one of his starting armies.
+    int16_t (*INITIAL_REGION)();
+    // One step of the human's placement of NUMBER armies: a region T of his and
+    // N armies to put there (N comes in as 1).
+    void (*PLACEMENT)(int16_t PLAYR, int16_t NUMBER, int16_t& T, int16_t& N);
+    // The human's turn: attacks, card trades and general commands, until KEY
+    // says how the turn ends.
+    void (*TURN_COMMANDS)();
+    // One general command between turns, when one is waiting.
+    void (*GENERAL_COMMAND_POLL)();
+    // The human's end-of-turn movement.
+    void (*MANUAL_MOVE)();
+};
+
+// Asks nobody: waits and polls find nothing, and a question that reaches it
+// anyway gets an answer that lets the game go on.
+extern const GAME_PROMPTS NO_PROMPTS;
+
+extern GAME_PROMPTS PROMPTS;
+void SET_PROMPTS(const GAME_PROMPTS& prompts);
 
 // Pascal's Write(value:width): right-aligned in `width` columns, never cut.
 std::string RIGHT_ALIGNED(int32_t value, int width);

@@ -54,42 +54,38 @@ bool LOAD_WORLD_DETAILS(const std::string& filename) {
     return true;
 }
 
+namespace {
+
+// The world file's fields in file order, for writing and reading alike.
+template <typename IO>
+void WORLD_FIELDS(IO& io, FIELDS_OF<IO, MAP_DEFINITION_RECORD> r) {
+    io.STRING(r.M_WORLD_NAME);
+    io.STRING(r.M_MAP_FILE_NAME);
+    io.INTEGER(r.M_MAX_CONT);
+    io.INTEGER(r.M_MAX_REG);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int k = 1; k <= 4; ++k) io.WORD(r.M_POS[reg][k]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) io.BYTE(r.M_REG_CONTS[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) io.BYTE(r.M_NUM_LINKS[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) io.BYTE(r.M_EDGE_CONT[reg]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
+        for (int l = 1; l <= MAX_LINK; ++l) io.BYTE(r.M_LINKS[reg][l]);
+    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) io.STRING(r.M_REG_NAMES[reg]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.STRING(r.M_CONT_NAMES[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.BYTE(r.M_CONT_VALUE[c]);
+    for (int c = 1; c <= ABS_MAX_CONT; ++c) io.BYTE(r.M_CONT_SIZES[c]);
+}
+
+}  // namespace
+
 void ENCODE_WORLD_RECORD(const MAP_DEFINITION_RECORD& r, std::array<uint8_t, WORLD_RECORD_SIZE>& bytes) {
     RECORD_WRITER w{bytes};
-    w.STRING(r.M_WORLD_NAME);
-    w.STRING(r.M_MAP_FILE_NAME);
-    w.INTEGER(r.M_MAX_CONT);
-    w.INTEGER(r.M_MAX_REG);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
-        for (int k = 1; k <= 4; ++k) w.WORD(r.M_POS[reg][k]);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_REG_CONTS[reg]);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_NUM_LINKS[reg]);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.BYTE(r.M_EDGE_CONT[reg]);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
-        for (int l = 1; l <= MAX_LINK; ++l) w.BYTE(r.M_LINKS[reg][l]);
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) w.STRING(r.M_REG_NAMES[reg]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.STRING(r.M_CONT_NAMES[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(r.M_CONT_VALUE[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) w.BYTE(r.M_CONT_SIZES[c]);
+    WORLD_FIELDS(w, r);
 }
 
 void DECODE_WORLD_RECORD(const std::array<uint8_t, WORLD_RECORD_SIZE>& bytes, MAP_DEFINITION_RECORD& r) {
     RECORD_READER rd{bytes};
-    rd.STRING(r.M_WORLD_NAME);
-    rd.STRING(r.M_MAP_FILE_NAME);
-    r.M_MAX_CONT = rd.INTEGER();
-    r.M_MAX_REG = rd.INTEGER();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
-        for (int k = 1; k <= 4; ++k) r.M_POS[reg][k] = rd.WORD();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_REG_CONTS[reg] = rd.BYTE();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_NUM_LINKS[reg] = rd.BYTE();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) r.M_EDGE_CONT[reg] = rd.BYTE();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg)
-        for (int l = 1; l <= MAX_LINK; ++l) r.M_LINKS[reg][l] = rd.BYTE();
-    for (int reg = 1; reg <= ABS_MAX_REG; ++reg) rd.STRING(r.M_REG_NAMES[reg]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) rd.STRING(r.M_CONT_NAMES[c]);
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) r.M_CONT_VALUE[c] = rd.BYTE();
-    for (int c = 1; c <= ABS_MAX_CONT; ++c) r.M_CONT_SIZES[c] = rd.BYTE();
+    WORLD_FIELDS(rd, r);
 }
 
 MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD() {

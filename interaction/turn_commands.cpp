@@ -16,18 +16,20 @@
 #include "game/cards.h"
 #include "game/combat.h"
 #include "game/game_file.h"
-#include "game/program.h"
+#include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "interaction/load_dialogue.h"
 #include "interaction/region_entry.h"
 #include "interaction/setup_screen.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 
+char KEY2 = 0;
+
 namespace {
 
 constexpr uint16_t EXIT_ICON_REGION = 100;
 constexpr uint16_t NO_ICON = 14;  // the No answer, which the action line reads as Y
-constexpr char ENTER = 13;
 
 char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -2,6 +2,9 @@
 // The human player's turn commands and the general commands.
 #include <cstdint>
 
+// The second code of an extended key read with KEY.
+extern char KEY2;
+
 // The action line of the human player's turn: attacks, card trades and general
 // commands, until KEY is space, M or N (or the game is quit, or simulation mode
 // has been entered).

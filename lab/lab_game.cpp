@@ -3,26 +3,16 @@
 #include <filesystem>
 
 #include "ai/deployment.h"
-#include "game/program.h"
+#include "ai/threat.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/view.h"
 #include "game/world_file.h"
 #include "platform/machine.h"
 #include "platform/system.h"
+#include "platform/unattended.h"
 
 namespace {
-
-// Nobody at the keyboard: polls find nothing, and the one read that waits for a
-// key in a computer-only game, the winner's message, is answered with a space.
-class NOBODY_AT_THE_KEYBOARD : public BACKEND {
-public:
-    void PUMP(bool wait) override {
-        if (wait) MACHINE_PUSH_KEY(' ', 0x39);
-    }
-    void DELAY(unsigned) override {}
-};
-NOBODY_AT_THE_KEYBOARD NOBODY;
 
 // The game record as the program's start-up leaves it, before any setup form.
 GAME_DATA_REC FRESH_GAME;
@@ -114,15 +104,15 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
 
 LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed, LAB_TURN_WATCHER watcher) {
     MACHINE_RESET();
-    SET_BACKEND(&NOBODY);
+    SET_BACKEND(UNATTENDED_BACKEND());
     SET_VIEW(NO_VIEW);
+    SET_PROMPTS(NO_PROMPTS);
 
     // What a fresh program holds before its first game.
     GAME = FRESH_GAME;
     CURR_REG = 0;
     TEMP_MEGAPOWER = 0;
     KEY = 0;
-    KEY2 = 0;
     CARD_GIVEN = false;
     SET_FIXED_SEED(seed);
 

@@ -1,6 +1,6 @@
-// DOS services on the host: the video BIOS and mouse driver interrupts, record
-// and text files with DOS error numbers, and the directory search. Names are
-// found case-blind, as DOS finds them.
+// DOS services on the host: the software interrupt call, record and text files
+// with DOS error numbers, and the directory search. Names are found case-blind,
+// as DOS finds them.
 #include "platform/dos.h"
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/video_bios.h"
 
 uint8_t FILEMODE = 2;
 int16_t DOSERROR = 0;
@@ -174,88 +176,9 @@ bool field_matches(const std::string& mask, std::string_view part, std::size_t w
 
 // --- Interrupts
 
-uint8_t* TEXT_SEGMENT(uint16_t segment) {
-    if (segment == COLOUR_TEXT_SEGMENT) return MACHINE.TEXT_MEMORY.data();
-    if (segment == MONO_TEXT_SEGMENT) return MACHINE.MONO_MEMORY.data();
-    return nullptr;
-}
-
-namespace {
-
-uint8_t high(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
-uint8_t low(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
-uint16_t pair(uint8_t h, uint8_t l) { return static_cast<uint16_t>((h << 8) | l); }
-
-void video_bios(REGISTERS& r) {
-    switch (high(r.AX)) {
-        case 0x01:
-            MACHINE.CURSOR_START = high(r.CX);
-            MACHINE.CURSOR_END = low(r.CX);
-            MACHINE_CHANGED();
-            break;
-        case 0x02:
-            if (high(r.DX) < TEXT_ROWS && low(r.DX) < TEXT_COLUMNS) {
-                MACHINE.CURSOR_Y = high(r.DX);
-                MACHINE.CURSOR_X = low(r.DX);
-                MACHINE_CHANGED();
-            }
-            break;
-        case 0x03:
-            r.DX = pair(MACHINE.CURSOR_Y, MACHINE.CURSOR_X);
-            r.CX = pair(MACHINE.CURSOR_START, MACHINE.CURSOR_END);
-            break;
-        case 0x0F:
-            r.AX = pair(TEXT_COLUMNS, MACHINE.VIDEO_MODE);
-            r.BX = static_cast<uint16_t>(r.BX & 0x00FF);  // page 0
-            break;
-        default: break;
-    }
-}
-
-void mouse_driver(REGISTERS& r) {
-    if (!MACHINE.MOUSE_INSTALLED) {
-        // The vector points at a bare return; a read still lets input in, so a
-        // program polling a missing mouse cannot stall a run.
-        if (r.AX == 0x0003) MACHINE_INPUT_POLL();
-        return;
-    }
-    switch (r.AX) {
-        case 0x0000:
-            r.AX = 0xFFFF;
-            r.BX = 2;
-            MACHINE.MOUSE_SHOW_COUNT = -1;
-            MACHINE_CHANGED();
-            break;
-        case 0x0001:
-            if (MACHINE.MOUSE_SHOW_COUNT < 0) {
-                ++MACHINE.MOUSE_SHOW_COUNT;
-                MACHINE_CHANGED();
-            }
-            break;
-        case 0x0002:
-            --MACHINE.MOUSE_SHOW_COUNT;
-            MACHINE_CHANGED();
-            break;
-        case 0x0003:
-            MACHINE_INPUT_POLL();
-            ++MACHINE.MOUSE_READS;
-            r.CX = static_cast<uint16_t>(MACHINE.MOUSE_X);
-            r.DX = static_cast<uint16_t>(MACHINE.MOUSE_Y);
-            // A press and release that both came between two reads still shows as
-            // one press: the program polls, and a quick tap would otherwise be lost.
-            r.BX = static_cast<uint16_t>((MACHINE.MOUSE_LEFT || MACHINE.MOUSE_LEFT_PRESSED ? 1 : 0) |
-                                         (MACHINE.MOUSE_RIGHT || MACHINE.MOUSE_RIGHT_PRESSED ? 2 : 0));
-            MACHINE.MOUSE_LEFT_PRESSED = MACHINE.MOUSE_RIGHT_PRESSED = false;
-            break;
-        default: break;
-    }
-}
-
-}  // namespace
-
 void INTR(uint8_t interrupt, REGISTERS& regs) {
-    if (interrupt == 0x10) video_bios(regs);
-    else if (interrupt == 0x33) mouse_driver(regs);
+    if (interrupt == 0x10) VIDEO_BIOS_INTERRUPT(regs);
+    else if (interrupt == 0x33) MOUSE_DRIVER_INTERRUPT(regs);
 }
 
 // --- Names

@@ -1,7 +1,6 @@
 #pragma once
-// DOS services: software interrupts for the video BIOS (10h) and the mouse
-// driver (33h), record files and text files with DOS error numbers, and the
-// directory search. File names are matched case-blind in the current
+// DOS services: software interrupts, record files and text files with DOS
+// error numbers, and the directory search. File names are matched case-blind in the current
 // directory, as on DOS.
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +11,9 @@
 struct REGISTERS {
     uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, FLAGS = 0;
 };
-// Interrupt 10h: AH 01h set cursor type (CH start, CL end), AH 02h set cursor
-// position (DH row, DL column, 0-based), AH 03h read cursor position and type,
-// AH 0Fh get video mode (AL mode, AH columns, BH page). Interrupt 33h: AX 0 reset
-// (AX FFFFh and BX 2 buttons when a driver is installed, pointer hidden), 1 show,
-// 2 hide, 3 read position (CX, DX) and buttons (BX bit 0 left, bit 1 right).
-// Reading the mouse is an input poll. Without a driver, 33h changes no register.
+// A software interrupt: 10h the video BIOS (platform/video_bios.h), 33h the
+// mouse driver (platform/mouse_driver.h); any other does nothing.
 void INTR(uint8_t interrupt, REGISTERS& regs);
-
-// The text memory segments the screen kit addresses directly.
-constexpr uint16_t COLOUR_TEXT_SEGMENT = 0xB800;
-constexpr uint16_t MONO_TEXT_SEGMENT = 0xB000;
-uint8_t* TEXT_SEGMENT(uint16_t segment);  // 4,000 bytes: character, attribute per cell
 
 // --- I/O error numbers
 constexpr int16_t IO_FILE_NOT_FOUND = 2;

@@ -33,6 +33,14 @@ struct GRAPH_STATE {
     uint16_t direction = HORIZDIR;
     uint16_t char_size = 1;
     uint8_t text_mode_before = VIDEO_MODE_TEXT_COLOUR;
+    // The image the last PUTIMAGE put wholly on the screen with NORMALPUT, and the
+    // frame it left: while nothing else has been drawn, the screen under its box
+    // holds exactly that image, and GETIMAGE of the box need not read it again.
+    // A map figure's number taken off and put on again does just that.
+    bool put_back_valid = false;
+    int16_t put_back_x = 0, put_back_y = 0;
+    uint64_t put_back_frame = 0;
+    std::vector<uint8_t> put_back_image;
 };
 GRAPH_STATE state;
 
@@ -495,24 +503,45 @@ void charge_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
 }
 
+// The box of GETIMAGE is the one the last image was put into, and nothing has
+// been drawn since.
+bool box_holds_put_back_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!state.put_back_valid || state.put_back_frame != MACHINE.FRAME_SERIAL) return false;
+    const uint8_t* in = state.put_back_image.data();
+    return std::min(x1, x2) == state.put_back_x && std::min(y1, y2) == state.put_back_y &&
+           std::abs(x2 - x1) == (in[0] | (in[1] << 8)) && std::abs(y2 - y1) == (in[2] | (in[3] << 8));
+}
+
+// An image can stand in for a reading of the screen under it when it lies wholly
+// on the screen and holds nothing in the unused bits of its rows' last bytes,
+// which a reading leaves clear.
+bool reads_as_itself(int x0, int y0, int width, int height, const uint8_t* in) {
+    if (x0 < 0 || y0 < 0 || x0 + width > SCREEN_WIDTH || y0 + height > SCREEN_HEIGHT) return false;
+    const int bytes = row_bytes(width);
+    const uint8_t unused = static_cast<uint8_t>(0xFF >> (width - 8 * (bytes - 1)));
+    if (unused == 0) return true;
+    for (int row = 0; row < 4 * height; ++row)
+        if ((in[4 + row * bytes + bytes - 1] & unused) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     if (!graphics_on()) return;
-    read_image(x1, y1, x2, y2, static_cast<uint8_t*>(bitmap));
-    charge_image(x1, y1, x2, y2);
-}
-
-void GETIMAGE_PUT_BACK(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
-    if (!graphics_on()) return;
+    if (box_holds_put_back_image(x1, y1, x2, y2)) {
+        std::memcpy(bitmap, state.put_back_image.data(), state.put_back_image.size());
 #if defined(VELMORIA_CHECK_INVARIANTS)
-    std::vector<uint8_t> read(IMAGESIZE(x1, y1, x2, y2));
-    read_image(x1, y1, x2, y2, read.data());
-    if (std::memcmp(read.data(), bitmap, read.size()) != 0) {
-        std::fputs("velmoria: GETIMAGE_PUT_BACK on a box that does not hold its image\n", stderr);
-        std::abort();
-    }
+        std::vector<uint8_t> read(state.put_back_image.size());
+        read_image(x1, y1, x2, y2, read.data());
+        if (read != state.put_back_image) {
+            std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
+            std::abort();
+        }
 #endif
+    } else {
+        read_image(x1, y1, x2, y2, static_cast<uint8_t*>(bitmap));
+    }
     charge_image(x1, y1, x2, y2);
 }
 
@@ -530,6 +559,15 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
     MACHINE_CHANGED();
+    const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
+    state.put_back_valid = plain_put && reads_as_itself(x0, y0, width, height, in);
+    if (state.put_back_valid) {
+        state.put_back_image.assign(in, in + IMAGESIZE(0, 0, static_cast<int16_t>(width - 1),
+                                                      static_cast<int16_t>(height - 1)));
+        state.put_back_x = x0;
+        state.put_back_y = y0;
+        state.put_back_frame = MACHINE.FRAME_SERIAL;
+    }
 }
 
 void SETPALETTE(uint16_t colour_number, int8_t value) {

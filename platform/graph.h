@@ -85,11 +85,6 @@ void FLOODFILL(int16_t x, int16_t y, uint16_t border);
 // in the high bit. IMAGESIZE gives the bytes a box needs.
 uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
-// GETIMAGE of a box that holds the very image `bitmap` holds: the image was read
-// from this box with GETIMAGE and has just been put back with NORMALPUT, with
-// nothing drawn since. The bitmap and the charge come out as GETIMAGE's; only the
-// screen is not read again. Debug builds read it and check.
-void GETIMAGE_PUT_BACK(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
 void PUTIMAGE(int16_t x, int16_t y, const void* bitmap, uint16_t op);
 
 void SETPALETTE(uint16_t colour_number, int8_t value);  // value taken as 6 bits

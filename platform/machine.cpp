@@ -113,34 +113,21 @@ void blank_text(std::array<uint8_t, TEXT_MEMORY_SIZE>& memory) {
 }  // namespace
 
 void MACHINE_RESET(uint8_t video_mode) {
-    // Assigned field by field: the arrays stay where they are, because the screen
-    // kit keeps a pointer to the text memory for the whole run.
+    // Copied over the one machine rather than replacing it: the arrays stay where
+    // they are, because the screen kit keeps a pointer to the text memory for the
+    // whole run. The power-on state is a static, not a temporary: it is too big
+    // for the stack.
+    static const MACHINE_STATE POWER_ON{};
+    MACHINE = POWER_ON;
     MACHINE.MONO_DISPLAY = video_mode == VIDEO_MODE_TEXT_MONO;
     MACHINE.VIDEO_MODE = video_mode;
-    MACHINE.GRAPHICS_ON = false;
-    MACHINE.BIOS_ROUTE = false;
-    MACHINE.FRAMEBUFFER.fill(0);
-    MACHINE.PALETTE = DEFAULT_PALETTE;
     blank_text(MACHINE.TEXT_MEMORY);
     blank_text(MACHINE.MONO_MEMORY);
-    MACHINE.GRAPHICS_TEXT.fill(0);
-    MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
-    MACHINE.CURSOR_START = MACHINE.MONO_DISPLAY ? 12 : 6;
-    MACHINE.CURSOR_END = MACHINE.MONO_DISPLAY ? 13 : 7;
-    MACHINE.KEY_BUFFER.fill(0);
-    MACHINE.KEY_HEAD = MACHINE.KEY_TAIL = 0;
-    MACHINE.MOUSE_INSTALLED = true;
-    MACHINE.MOUSE_X = MACHINE.MOUSE_Y = 0;
-    MACHINE.MOUSE_LEFT = MACHINE.MOUSE_RIGHT = false;
-    MACHINE.MOUSE_LEFT_PRESSED = MACHINE.MOUSE_RIGHT_PRESSED = false;
-    MACHINE.MOUSE_SHOW_COUNT = -1;
-    MACHINE.MOUSE_READS = 0;
-    MACHINE.CLOCK_US = 0;
-    MACHINE.CLOCK_NS = 0;
-    MACHINE.TONE_HZ = 0;
-    MACHINE.FRAME_SERIAL = 0;
-    MACHINE.EMPTY_POLLS = 0;
-    MACHINE.INPUT_SERIAL = 0;
+    if (MACHINE.MONO_DISPLAY) {
+        // The monochrome adapter's cursor sits on its 14-line cell.
+        MACHINE.CURSOR_START = 12;
+        MACHINE.CURSOR_END = 13;
+    }
     std::memcpy(shown_text.data(), ACTIVE_TEXT_MEMORY(), TEXT_MEMORY_SIZE);
     CRT_RESET();
     GRAPH_RESET();

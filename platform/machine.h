@@ -148,7 +148,7 @@ public:
     // lets real time catch up here and shows what has been drawn meanwhile.
     virtual void CLOCK_ADVANCED() {}
     // The program is ending with this exit code.
-    virtual void SHUTDOWN(int exit_code) {}
+    virtual void SHUTDOWN(int /*exit_code*/) {}
 };
 
 // Installs the backend (not owned). Until one is installed a null backend is used:

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang python3
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -545,7 +545,12 @@ bool CHECK_PICTURE(const PICTURE& pic, const std::vector<SEED>& seeds) {
 
 // The land of a region around its first seed point, where its figure goes: a
 // number of up to three digits on a box of 25 x 9 pixels centred there.
+// The notes on the picture (pockets inked, tight figure boxes, borders without a
+// link) are for whoever draws a world, not for every build: --notes shows them.
+bool SHOW_NOTES = false;
+
 void REPORT_TIGHT_SEEDS(const PICTURE& pic, const std::vector<int16_t>& region) {
+    if (!SHOW_NOTES) return;
     for (int16_t r = 1; r <= MAX_REG; ++r) {
         const int sx = POS[r][1], sy = POS[r][2];
         int ink = 0;
@@ -599,7 +604,14 @@ int main(int argc, char** argv) {
     std::string world_file, preview, output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--world" && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: make_map [--world FILE.wld] [--png PREVIEW.png] [--notes] OUTPUT.map\n"
+                        "Draws the map picture of a world (the built-in world without --world).\n"
+                        "  --notes  report spots of the picture worth a look\n");
+            return 0;
+        } else if (arg == "--notes") {
+            SHOW_NOTES = true;
+        } else if (arg == "--world" && i + 1 < argc) {
             world_file = argv[++i];
         } else if (arg == "--png" && i + 1 < argc) {
             preview = argv[++i];
@@ -611,7 +623,7 @@ int main(int argc, char** argv) {
         }
     }
     if (output.empty()) {
-        std::fprintf(stderr, "usage: make_map [--world FILE.wld] [--png PREVIEW.png] OUTPUT.map\n");
+        std::fprintf(stderr, "usage: make_map [--world FILE.wld] [--png PREVIEW.png] [--notes] OUTPUT.map\n");
         return 2;
     }
     INSTALL_BUILT_IN_WORLD();
@@ -638,7 +650,7 @@ int main(int argc, char** argv) {
 
     PICTURE pic = OUTLINE(region);
     const int inked = INK_POCKETS(pic, region, seeds);
-    if (inked > 0) std::fprintf(stderr, "make_map: note: %d pixels cut off from their seeds were inked\n", inked);
+    if (inked > 0 && SHOW_NOTES) std::fprintf(stderr, "make_map: note: %d pixels cut off from their seeds were inked\n", inked);
     for (int16_t a = 1; a <= MAX_REG; ++a)
         for (int l = 1; l <= NUM_LINKS[a]; ++l) {
             const int16_t b = LINKS[a][l];
@@ -647,7 +659,7 @@ int main(int argc, char** argv) {
     // Neighbours on the picture that the world does not link are worth a look.
     for (int16_t a = 1; a <= MAX_REG; ++a)
         for (int16_t b = a + 1; b <= MAX_REG; ++b)
-            if (!LINKED(a, b) && !LINKED(b, a) && ADJACENT(region, a, b))
+            if (SHOW_NOTES && !LINKED(a, b) && !LINKED(b, a) && ADJACENT(region, a, b))
                 std::fprintf(stderr, "make_map: note: regions %d and %d share a border but have no link\n", a, b);
     REPORT_TIGHT_SEEDS(pic, region);
 

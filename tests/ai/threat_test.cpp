@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ai/threat.h"
-#include "game/program.h"
 #include "tests/support/rules_fixture.h"
 
 namespace {

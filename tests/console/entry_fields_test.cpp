@@ -32,7 +32,7 @@ TEST_F(ValueFields, FullNumberEndsWithoutEnter) {
     TYPE(feeder, "42");
     PRESS(feeder, "Enter");
     EXPECT_EQ(NUMBER(), 42);
-    EXPECT_EQ(feeder.KEYS.size(), 1u);  // the Enter is still to come
+    EXPECT_EQ(feeder.GROUPS.size(), 1u);  // the Enter is still to come
     EXPECT_EQ(ROW_TEXT(25), ROW().AT(1, "Number : 42").str());
 }
 
@@ -100,7 +100,7 @@ TEST_F(ValueFields, StringEnterAtOnceIsEmpty) {
 TEST_F(ValueFields, StringEndsOnTheEighthCharacterAndLeavesTheNinthWaiting) {
     TYPE(feeder, "Abc 1~.z9");
     EXPECT_EQ(TEXT(), "Abc 1~.z");
-    ASSERT_EQ(feeder.KEYS.size(), 1u);
+    ASSERT_EQ(feeder.GROUPS.size(), 1u);
     EXPECT_EQ(ROW_TEXT(25), ROW().AT(1, "Name : Abc 1~.z").str());
     EXPECT_EQ(ROW_ATTRS(25), ATTRS(0x07).SPAN(8, 15, 0x0E).str());
 }

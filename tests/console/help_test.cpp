@@ -165,7 +165,7 @@ TEST_F(Help, OnlyEscLeaves) {
     PRESS(feeder, "Enter");
     PRESS(feeder, "Space");
     PRESS(feeder, "F1");
-    feeder.KEYS.push_back(KEY_CODE{0, 27});  // an extended key whose scan code reads as Esc
+    feeder.KEY(KEY_CODE{0, 27});  // an extended key whose scan code reads as Esc
     TYPE(feeder, "q");
     TEXT_MEMORY_COPY shown = SHOWN();
     EXPECT_SCREEN(shown, "TITLE", {"text"});

@@ -143,7 +143,7 @@ TEST_F(EditFields, ConfirmingQuestionIsCentredOnRow23AndOnlyYOrNEndIt) {
     DISPLAY_XY(1, 23, std::string(80, '#'));
     PRESS(feeder, "Enter");
     PRESS(feeder, "F6");
-    feeder.KEYS.push_back(KEY_CODE{0, 'Y'});  // an extended key whose scan code reads as Y
+    feeder.KEY(KEY_CODE{0, 'Y'});  // an extended key whose scan code reads as Y
     TYPE(feeder, "q");
     TYPE(feeder, "y");
     EXPECT_TRUE(GET_YES_OR_NO("Are all of these details correct"));

@@ -17,43 +17,40 @@
 #include "platform/crt.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "tests/support/scripted_input.h"
 
 namespace screen_test {
 
-// Thrown when the program waits for a key that the test did not script.
-struct OUT_OF_KEYS {};
-
 using TEXT_MEMORY_COPY = std::array<uint8_t, TEXT_MEMORY_SIZE>;
 
-class KEY_FEEDER : public BACKEND {
+// The typist at blocking reads only, one key at each, keeping the text memory
+// and the cursor's shape at every wait.
+class KEY_FEEDER : public TYPIST {
 public:
-    std::deque<KEY_CODE> KEYS;
     // The text memory each time the program waited for a key, in order.
     std::vector<TEXT_MEMORY_COPY> SEEN;
     // The cursor's start scan line at each of those waits (bit 5 set: hidden).
     std::vector<uint8_t> CURSOR_STARTS;
 
-    void PUMP(bool wait) override {
-        if (!wait) return;
-        SEEN.push_back(MACHINE.TEXT_MEMORY);
-        CURSOR_STARTS.push_back(MACHINE.CURSOR_START);
-        if (KEYS.empty()) throw OUT_OF_KEYS{};
-        KEY_CODE k = KEYS.front();
-        KEYS.pop_front();
-        MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);
+    KEY_FEEDER() : TYPIST(WAITS_FOR::BLOCKING_READS) {
+        AT_WAIT = [this] {
+            SEEN.push_back(MACHINE.TEXT_MEMORY);
+            CURSOR_STARTS.push_back(MACHINE.CURSOR_START);
+        };
     }
-    void DELAY(unsigned) override {}
+    KEY_FEEDER(const KEY_FEEDER&) = delete;
+    KEY_FEEDER& operator=(const KEY_FEEDER&) = delete;
 };
 
 // Typed text: each character one key.
 inline void TYPE(KEY_FEEDER& feeder, const std::string& text) {
-    for (char c : text) feeder.KEYS.push_back(KEY_FOR_CHARACTER(static_cast<uint8_t>(c)));
+    for (char c : text) feeder.KEY(KEY_FOR_CHARACTER(static_cast<uint8_t>(c)));
 }
 // A named key: Enter, Esc, Backspace, F1, Up, ...
 inline void PRESS(KEY_FEEDER& feeder, const std::string& name) {
     auto k = KEY_BY_NAME(name);
     ASSERT_TRUE(k.has_value()) << name;
-    feeder.KEYS.push_back(*k);
+    feeder.KEY(*k);
 }
 
 // A machine in text mode 3 with the kit started and the feeder installed.

@@ -3,6 +3,7 @@
 
 #include "console/scrnout.h"
 #include "platform/dos.h"
+#include "platform/video_bios.h"
 #include "tests/console/screen_support.h"
 
 using namespace screen_test;

@@ -7,6 +7,7 @@
 #include "platform/crt.h"
 #include "platform/keys.h"
 #include "platform/snapshot.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
@@ -76,23 +77,6 @@ TEST_F(MessageLineTest, ClearingTheLastRowLeavesItsLastColumn) {
     EXPECT_EQ(TEXT_ROW(23), std::string(80, ' ')) << "nothing scrolled";
 }
 
-// A backend that, whenever the program waits for a key, notes the message line
-// and then types the next key of its list.
-class KeyFeeder : public BACKEND {
-public:
-    std::deque<char> KEYS;
-    std::vector<std::string> SEEN;
-    void PUMP(bool wait) override {
-        if (!wait) return;
-        SEEN.push_back(TEXT_ROW(25));
-        if (KEYS.empty()) throw std::runtime_error("no key left");
-        const KEY_CODE k = KEY_FOR_CHARACTER(static_cast<uint8_t>(KEYS.front()));
-        KEYS.pop_front();
-        MACHINE_PUSH_KEY(k.CHARACTER, k.SCAN);
-    }
-    void DELAY(unsigned) override {}
-};
-
 class YesOrNoTest : public DisplayTest {
 protected:
     void SetUp() override {
@@ -103,7 +87,7 @@ protected:
         SET_BACKEND(nullptr);
         DisplayTest::TearDown();
     }
-    KeyFeeder feeder;
+    TYPIST feeder{TYPIST::WAITS_FOR::BLOCKING_READS};
 };
 
 TEST_F(YesOrNoTest, TheQuestionIsCentredOnColumn39) {
@@ -113,12 +97,12 @@ TEST_F(YesOrNoTest, TheQuestionIsCentredOnColumn39) {
     };
     for (CASE c : {CASE{20, 25}, CASE{47, 12}, CASE{69, 1}, CASE{75, 1}, CASE{200, 1}}) {
         SCOPED_TRACE(c.LENGTH);
-        feeder.SEEN.clear();
-        feeder.KEYS = {'y'};
+        feeder.LINES.clear();
+        feeder.SCRIPT({"y"});
         const std::string msg(c.LENGTH, 'q');
         EXPECT_TRUE(YES_OR_NO(msg));
-        ASSERT_EQ(feeder.SEEN.size(), 1u);
-        const std::string& row = feeder.SEEN[0];
+        ASSERT_EQ(feeder.LINES.size(), 1u);
+        const std::string& row = feeder.LINES[0];
         EXPECT_EQ(row.find('q'), static_cast<std::size_t>(c.COLUMN - 1));
         if (c.LENGTH + 8 <= 79) {
             EXPECT_EQ(row.substr(c.COLUMN - 1, c.LENGTH + 8), msg + " (Y/N) ?");
@@ -131,12 +115,12 @@ TEST_F(YesOrNoTest, TheQuestionIsCentredOnColumn39) {
 }
 
 TEST_F(YesOrNoTest, OnlyYAndNAnswer) {
-    feeder.KEYS = {'x', ' ', 'n'};
+    feeder.SCRIPT({"x", " ", "n"});
     EXPECT_FALSE(YES_OR_NO("Retreat"));
-    EXPECT_EQ(feeder.SEEN.size(), 3u);
-    feeder.KEYS = {'Y'};
+    EXPECT_EQ(feeder.LINES.size(), 3u);
+    feeder.SCRIPT({"Y"});
     EXPECT_TRUE(YES_OR_NO("Retreat"));
-    feeder.KEYS = {'N'};
+    feeder.SCRIPT({"N"});
     EXPECT_FALSE(YES_OR_NO("Retreat"));
 }
 

@@ -7,7 +7,7 @@
 
 #include "game/world_data.h"
 #include "game/world_file.h"
-#include "test_support.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -156,7 +156,7 @@ TEST_F(SetupForm, NumbersOutOfRangeAreAskedAgain) {
     EXPECT_EQ(GAME.PREV_HUMAN, 6);
     EXPECT_EQ(DEL_FACTOR, 999);
     EXPECT_EQ(GAME.LEVEL, 4);
-    EXPECT_TRUE(feeder.KEYS.empty());
+    EXPECT_TRUE(feeder.GROUPS.empty());
 
     const TEXT_MEMORY_COPY& form = CONFIRMED();
     EXPECT_EQ(ROW_TEXT(form, 5), FORM_ROW("Enter number of players (2-10) : 6"));
@@ -236,7 +236,7 @@ TEST_F(SetupForm, WorldThatIsMissingOrDoesNotLoadIsAskedAgain) {
     SETUP_SCREEN();
     EXPECT_EQ(WORLD_FILE_NAME.str(), "WORLD90.wld");
     EXPECT_EQ(WORLD_NAME.str(), "Test World");
-    EXPECT_TRUE(feeder.KEYS.empty());
+    EXPECT_TRUE(feeder.GROUPS.empty());
     // Asked again with the default on show, over what was typed before.
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[8], 4), FORM_ROW("Enter name of world to play : WORLD90"));
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[15], 4), FORM_ROW("Enter name of world to play : WORLD90"));
@@ -260,7 +260,7 @@ TEST_F(SetupForm, EscOnTheWorldNameLeavesTheForm) {
     EXPECT_EQ(ROW_TEXT(feeder.SEEN[1], 23), MESSAGE_ROW("No world file WORLD90.wld : type a name, or Esc for the menu"));
     EXPECT_EQ(GAME.NUM_PLAYERS, players);
     EXPECT_EQ(WORLD_NAME.str(), "World 1990");
-    ASSERT_EQ(feeder.KEYS.size(), 1u);
+    ASSERT_EQ(feeder.GROUPS.size(), 1u);
     EXPECT_EQ(ROW_TEXT(23), ROW().str());  // the form is gone
 }
 

@@ -1,5 +1,6 @@
 // The video BIOS and mouse driver interrupts, and the text memory segments.
 #include "platform/dos.h"
+#include "platform/video_bios.h"
 #include "platform/snapshot.h"
 #include "tests/platform/platform_fixture.h"
 

@@ -63,7 +63,7 @@ TEST_F(CONSOLE, OnTheGraphicsScreenCellsAreDrawnAndKeptAsText) {
     WRITE("Hi");
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(PIXEL(16 + x, 336 + y), (FONT_8X14['H'][y] & (0x80 >> x)) ? 14 : 1) << x << "," << y;
+            ASSERT_EQ(PIXEL(16 + x, 336 + y), (FONT_8X14[uint8_t{'H'}][y] & (0x80 >> x)) ? 14 : 1) << x << "," << y;
     EXPECT_EQ(TEXT_ROW(25), "  Hi" + std::string(76, ' '));
     EXPECT_EQ(MACHINE.GRAPHICS_TEXT[(24 * 80 + 2) * 2 + 1], 0x1E);
     EXPECT_EQ(CELL_CHAR(3, 25), ' ');  // the text memory is not the screen now
@@ -84,7 +84,7 @@ TEST_F(CONSOLE, WritingTheLastCellScrollsTheGraphicsScreen) {
     EXPECT_EQ(TEXT_ROW(24)[79], 'z');
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(PIXEL(x, y), (FONT_8X14['A'][y] & (0x80 >> x)) ? 15 : 0);
+            ASSERT_EQ(PIXEL(x, y), (FONT_8X14[uint8_t{'A'}][y] & (0x80 >> x)) ? 15 : 0);
     EXPECT_EQ(PIXEL(0, 335), 4);    // the line moved up a cell row
     EXPECT_EQ(PIXEL(100, 349), 0);  // the new row in the background colour
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -188,17 +189,45 @@ TEST_F(BY_ROWS, AnImagePutBackIsReadAgainAsItWasSaved) {
             OUTTEXTXY(x1, 100, "88");  // a figure drawn over it, then taken off again
             PUTIMAGE(x1, 100, saved.data(), NORMALPUT);
             const uint64_t start = CLOCK_NS();
-            GETIMAGE_PUT_BACK(x1, 100, x2, 108, saved.data());
-            EXPECT_EQ(saved, copy);
-            EXPECT_EQ(saved, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, x1, 100, x2, 108));
+            std::vector<uint8_t> again(saved.size(), 0xAA);
+            GETIMAGE(x1, 100, x2, 108, again.data());
+            EXPECT_EQ(again, copy);
+            EXPECT_EQ(again, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, x1, 100, x2, 108));
             EXPECT_EQ(CLOCK_NS() - start, COST(WORK::IMAGE_CALL) + COST(WORK::IMAGE_PIXEL, 9ull * width));
         }
-    CLOSEGRAPH();
-    const uint64_t start = CLOCK_NS();
-    std::vector<uint8_t> box(IMAGESIZE(0, 0, 7, 7));
-    GETIMAGE_PUT_BACK(0, 0, 7, 7, box.data());
-    EXPECT_EQ(CLOCK_NS(), start);  // like GETIMAGE, nothing without graphics
-    EXPECT_EQ(GRAPHRESULT(), GRNOINITGRAPH);
+}
+
+TEST_F(BY_ROWS, AnImagePutBackIsReadAfreshOnceAnythingIsDrawn) {
+    // After the put, a pixel inside the box, a line across it, or another put.
+    std::vector<uint8_t> saved(IMAGESIZE(300, 100, 324, 108)), other(IMAGESIZE(0, 0, 24, 8));
+    GETIMAGE(0, 0, 24, 8, other.data());
+    const std::vector<std::function<void()>> drawings = {
+        [] { PUTPIXEL(310, 104, static_cast<uint16_t>((GETPIXEL(310, 104) + 1) % 16)); },
+        [] { SETCOLOR(12); LINE(290, 102, 330, 102); },
+        [&] { PUTIMAGE(300, 100, other.data(), XORPUT); },
+        [] { SETCOLOR(9); OUTTEXTXY(300, 100, "7"); },
+    };
+    for (const auto& draw : drawings) {
+        SETCOLOR(14);
+        OUTTEXTXY(300, 100, "88");
+        GETIMAGE(300, 100, 324, 108, saved.data());
+        PUTIMAGE(300, 100, saved.data(), NORMALPUT);
+        draw();
+        std::vector<uint8_t> read(saved.size());
+        GETIMAGE(300, 100, 324, 108, read.data());
+        EXPECT_EQ(read, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, 300, 100, 324, 108));
+        EXPECT_NE(read, saved);
+    }
+    // An image with bits set past its width, put back: the reading leaves them clear.
+    std::vector<uint8_t> ragged(IMAGESIZE(0, 0, 4, 1), 0xFF);
+    ragged[0] = 4;
+    ragged[1] = ragged[2] = ragged[3] = 0;
+    ragged[2] = 1;
+    PUTIMAGE(40, 40, ragged.data(), NORMALPUT);
+    std::vector<uint8_t> read(ragged.size());
+    GETIMAGE(40, 40, 44, 41, read.data());
+    EXPECT_EQ(read, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, 40, 40, 44, 41));
+    EXPECT_NE(read, ragged);
 }
 
 // --- Text
@@ -258,7 +287,7 @@ TEST_F(BY_ROWS, ConsoleTextDrawsEachCellLikeOneCharacterAtATime) {
     WRITE("g");
     for (int y = 0; y < CELL_HEIGHT; ++y)
         for (int x = 0; x < CELL_WIDTH; ++x)
-            ASSERT_EQ(PIXEL(x, y), (FONT_8X14['g'][y] & (0x80 >> x)) ? 12 : 9) << x << "," << y;
+            ASSERT_EQ(PIXEL(x, y), (FONT_8X14[uint8_t{'g'}][y] & (0x80 >> x)) ? 12 : 9) << x << "," << y;
 }
 
 TEST_F(BY_ROWS, NumberFieldsOfAnyWidth) {

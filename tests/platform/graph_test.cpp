@@ -230,7 +230,7 @@ TEST_F(GRAPH, DefaultFontPaintsOnlyTheGlyphPixels) {
     OUTTEXTXY(100, 50, "7");
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(PIXEL(100 + x, 50 + y), (FONT_8X8['7'][y] & (0x80 >> x)) ? 14 : 2) << x << "," << y;
+            EXPECT_EQ(PIXEL(100 + x, 50 + y), (FONT_8X8[uint8_t{'7'}][y] & (0x80 >> x)) ? 14 : 2) << x << "," << y;
     EXPECT_EQ(TEXTWIDTH("123"), 24);
     EXPECT_EQ(TEXTHEIGHT("123"), 8);
     SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 2);
@@ -344,7 +344,7 @@ TEST_F(PLATFORM_TEST, FontsHoldEveryCodePage437Glyph) {
         EXPECT_TRUE(tall && small) << "character " << c;
     }
     for (uint8_t row : FONT_8X14[0]) EXPECT_EQ(row, 0);
-    for (uint8_t row : FONT_8X14[' ']) EXPECT_EQ(row, 0);
+    for (uint8_t row : FONT_8X14[uint8_t{' '}]) EXPECT_EQ(row, 0);
 }
 
 // Frames are double-ruled: the double box characters must not be their

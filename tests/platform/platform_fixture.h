@@ -13,10 +13,7 @@
 #include "platform/machine.h"
 #include "platform/system.h"
 #include "tests/support/scratch_dir.h"
-
-struct HALTED {
-    int CODE;
-};
+#include "tests/support/scripted_input.h"
 
 class PLATFORM_TEST : public ::testing::Test {
 protected:

@@ -71,7 +71,7 @@ TEST_F(SNAPSHOT, TextRenderUsesTheCellFontAndBrightBackgrounds) {
     RENDER_SCREEN(pixels);
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(pixels[y * 640 + x], (FONT_8X14['A'][y] & (0x80 >> x)) ? 0xFFFF55u : 0x5555FFu);
+            ASSERT_EQ(pixels[y * 640 + x], (FONT_8X14[uint8_t{'A'}][y] & (0x80 >> x)) ? 0xFFFF55u : 0x5555FFu);
     EXPECT_EQ(pixels[20 * 640 + 20], 0u);
 }
 

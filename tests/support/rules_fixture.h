@@ -185,17 +185,40 @@ struct RECORDED_VIEW {
     }
 };
 
+// Answers the rules' yes-or-no questions from a script, as the human player
+// would, and keeps the questions asked.
+struct SCRIPTED_ANSWERS {
+    static inline std::vector<bool> ANSWERS;
+    static inline std::vector<std::string> ASKED;
+    static void START(std::vector<bool> answers) {
+        ANSWERS = std::move(answers);
+        ASKED.clear();
+        GAME_PROMPTS p = PROMPTS;
+        p.YES_OR_NO = [](const std::string& question) {
+            ASKED.push_back(question);
+            if (ASKED.size() > ANSWERS.size()) return false;
+            return static_cast<bool>(ANSWERS[ASKED.size() - 1]);
+        };
+        SET_PROMPTS(p);
+    }
+};
+
 // Every test starts from empty state with nothing drawn and the real generator.
 class RULES_TEST : public ::testing::Test {
 protected:
     void SetUp() override {
         CLEAR_GAME_STATE();
+        SAVED_VIEW = VIEW;
+        SAVED_PROMPTS = PROMPTS;
         SET_VIEW(NO_VIEW);
         SET_RANDOM_HOOK({});
     }
     void TearDown() override {
-        SET_VIEW(MAP_SCREEN_VIEW);
+        SET_VIEW(SAVED_VIEW);
+        SET_PROMPTS(SAVED_PROMPTS);
         SET_RANDOM_HOOK({});
         INSTALL_BUILT_IN_WORLD();
     }
+    GAME_VIEW SAVED_VIEW = NO_VIEW;
+    GAME_PROMPTS SAVED_PROMPTS = NO_PROMPTS;
 };

@@ -1,0 +1,35 @@
+#include "display/map_view.h"
+
+#include "console/file_utils.h"
+#include "display/figures.h"
+#include "display/map_screen.h"
+#include "display/message_line.h"
+#include "platform/crt.h"
+
+namespace {
+
+void WRITE_AT_CURSOR(std::string_view TEXT) { WRITE(TEXT); }
+
+void PLAYER_TEXT_COLOUR(int16_t PLAYR) { TEXT_COLOUR(PLAYER_COLS[PLAYR]); }
+
+// Only a space dismisses it: the game is over and the next key leaves it.
+void SHOW_WINNER(int16_t PLAYR) {
+    CLEAR_LINE(25);
+    GOTOXY(1, 25);
+    WRITE("Player ");
+    WRITE_NUM(PLAYR);
+    WRITE(" has conquered ");
+    WRITE_NUM(PLAYERS[PLAYR].REGS);
+    WRITE(" regions in ");
+    WRITE_NUM(GAME.TURN);
+    WRITE(" turns. Press [SPACE] to exit");
+    while (READKEY() != ' ') {
+    }
+}
+
+}  // namespace
+
+constexpr GAME_VIEW MAP_SCREEN_VIEW = {
+    SEE_EGA_MAP,        CLEAR_SAVE_AREA, DISPLAY_REGIONS, DISPLAY_PLAYER_STATS, TEXT_COLOUR,
+    PLAYER_TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_XY,             SHOW_WINNER,
+};
