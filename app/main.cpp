@@ -1,15 +1,19 @@
-// velmoria: starts the machine with the backend chosen on the command line and
-// runs the game's program body. Options never change the game's rules.
-#include <cerrno>
+// velmoria: reads the command line and the remembered settings, starts the
+// machine with the backend chosen, moves into the game's folder and runs the
+// game's program body. Options never change the game's rules.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/folders.h"
+#include "app/settings.h"
+#include "display/mouse.h"
+#include "display/pointer.h"
 #include "program/program.h"
 #include "game/trace.h"
+#include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
@@ -17,96 +21,112 @@
 
 namespace {
 
-void usage(std::FILE* out) {
-    std::fputs(
-        "usage: velmoria [--headless --script FILE [--final-text FILE] [--final-png FILE]]\n"
-        "                [--seed N] [--trace FILE] [--speed N] [--fullscreen]\n", out);
+// Paths given on the command line mean what they meant where the program was
+// started, also once it has moved into the game's folder.
+void make_absolute(std::string& path) {
+    if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
 }
 
-[[noreturn]] void bad_argument(const std::string& message) {
-    std::fprintf(stderr, "velmoria: %s (try --help)\n", message.c_str());
-    std::exit(2);
+WINDOW_OPTIONS window_options_for(const SETTINGS& s) {
+    WINDOW_OPTIONS w;
+    w.SPEED = s.SPEED;
+    w.FULLSCREEN = s.FULLSCREEN;
+    w.WIDTH = s.WINDOW_WIDTH;
+    w.HEIGHT = s.WINDOW_HEIGHT;
+    w.X = s.WINDOW_X;
+    w.Y = s.WINDOW_Y;
+    return w;
 }
 
-bool parse_number(const char* text, long long low, long long high, long long& value) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
+// The run's options and settings, for the window's closing moment.
+PROGRAM_OPTIONS options;
+SETTINGS remembered;
+std::string settings_file;
+
+void remember_window(const WINDOW_STATE& state) {
+    SETTINGS final_state = remembered;
+    final_state.WINDOW_WIDTH = state.WIDTH;
+    final_state.WINDOW_HEIGHT = state.HEIGHT;
+    if (state.X && state.Y) {
+        final_state.WINDOW_X = state.X;
+        final_state.WINDOW_Y = state.Y;
+    }
+    final_state.FULLSCREEN = state.FULLSCREEN;
+    final_state.SPEED = state.SPEED;
+    // Only a game that had a mouse to choose from says anything about the choice.
+    if (MOUSE_PRESENT) final_state.MOUSE = USING_MOUSE;
+    std::string error;
+    if (!WRITE_SETTINGS(settings_file, SETTINGS_TO_KEEP(remembered, final_state, options), error))
+        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    HEADLESS_OPTIONS headless_options;
-    WINDOW_OPTIONS window_options;
-    std::optional<uint32_t> seed;
-    std::string trace_path;
-
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) bad_argument(std::string(name) + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
+    std::string out, message;
+    switch (PARSE_COMMAND_LINE(argc, argv, options, out, message)) {
+        case PARSE_RESULT::DONE:
+            std::fputs(out.c_str(), stdout);
             return 0;
-        } else if (arg == "--headless") {
-            headless = true;
-        } else if (arg == "--script") {
-            headless_options.SCRIPT_PATH = value("--script");
-        } else if (arg == "--final-text") {
-            headless_options.FINAL_TEXT = value("--final-text");
-        } else if (arg == "--final-png") {
-            headless_options.FINAL_PNG = value("--final-png");
-        } else if (arg == "--seed") {
-            long long v;
-            if (!parse_number(value("--seed"), 0, 4294967295LL, v)) bad_argument("--seed takes a number from 0 to 4294967295");
-            seed = static_cast<uint32_t>(v);
-        } else if (arg == "--trace") {
-            trace_path = value("--trace");
-        } else if (arg == "--speed") {
-            long long v;
-            if (!parse_number(value("--speed"), 0, 100, v)) bad_argument("--speed takes a number from 0 (unthrottled) to 100");
-            window_options.SPEED = static_cast<int>(v);
-        } else if (arg == "--fullscreen") {
-            window_options.FULLSCREEN = true;
-        } else {
-            bad_argument("unknown option " + arg);
-        }
+        case PARSE_RESULT::BAD:
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 2;
+        case PARSE_RESULT::RUN:
+            break;
     }
-    if (headless && headless_options.SCRIPT_PATH.empty()) bad_argument("--headless needs --script FILE");
-    if (!headless && !headless_options.SCRIPT_PATH.empty()) bad_argument("--script goes with --headless");
+    make_absolute(options.FINAL_TEXT);
+    make_absolute(options.FINAL_PNG);
+    make_absolute(options.GAME_FOLDER);
+    make_absolute(options.DATA_FOLDER);
+    make_absolute(options.SETTINGS_FILE);
 
-    SET_FIXED_SEED(seed);
-    if (!trace_path.empty() && !TRACE_OPEN(trace_path)) {
-        std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", trace_path.c_str());
+    SET_FIXED_SEED(options.SEED);
+    if (!options.TRACE_PATH.empty() && !TRACE_OPEN(options.TRACE_PATH)) {
+        std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", options.TRACE_PATH.c_str());
         return 2;
     }
+    std::string data_folder =
+        options.DATA_FOLDER.empty() ? SHIPPED_DATA_FOLDER(RUNNING_PROGRAM_PATH()) : options.DATA_FOLDER;
 
     std::unique_ptr<BACKEND> backend;
     std::string error;
-    if (headless) {
-        backend = MAKE_HEADLESS_BACKEND(headless_options, error);
+    SETTINGS settings;
+    std::string game_folder = options.GAME_FOLDER;
+    if (options.HEADLESS) {
+        // Headless runs are scripts and tests: no remembered settings, and the
+        // current directory stays the game's folder unless --dir says otherwise.
+        settings = WITH_OVERRIDES(settings, options);
+        HEADLESS_OPTIONS headless;
+        headless.SCRIPT_PATH = options.SCRIPT_PATH;
+        headless.FINAL_TEXT = options.FINAL_TEXT;
+        headless.FINAL_PNG = options.FINAL_PNG;
+        backend = MAKE_HEADLESS_BACKEND(headless, error);
         if (!backend) {
             std::fprintf(stderr, "velmoria: %s\n", error.c_str());
             return HEADLESS_SCRIPT_ERROR;
         }
     } else {
-        backend = MAKE_WINDOW_BACKEND(window_options, error);
+        settings_file = options.SETTINGS_FILE.empty() ? USER_SETTINGS_FILE() : options.SETTINGS_FILE;
+        if (!READ_SETTINGS(settings_file, remembered, error)) std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        settings = WITH_OVERRIDES(remembered, options);
+        backend = MAKE_WINDOW_BACKEND(window_options_for(settings), error, remember_window);
         if (!backend) {
             std::fprintf(stderr, "velmoria: cannot open a window (%s); try --headless --script FILE\n",
                          error.c_str());
             return 1;
         }
+        if (game_folder.empty()) game_folder = USER_GAME_FOLDER();
     }
+    if (!game_folder.empty() && !ENTER_GAME_FOLDER(game_folder, error)) {
+        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        return 2;
+    }
+
     MACHINE_RESET();
+    DOS_SET_DATA_DIR(data_folder);
     SET_BACKEND(backend.get());
     INSTALL_RUNTIME_ERROR_TRAPS();
     START_UNITS();
+    if (!settings.MOUSE) USING_MOUSE = false;
     PROGRAM_BODY();
 }

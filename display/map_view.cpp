@@ -1,6 +1,7 @@
 #include "display/map_view.h"
 
 #include "console/file_utils.h"
+#include "display/caption.h"
 #include "display/figures.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -32,4 +33,5 @@ void SHOW_WINNER(int16_t PLAYR) {
 constexpr GAME_VIEW MAP_SCREEN_VIEW = {
     SEE_EGA_MAP,        CLEAR_SAVE_AREA, DISPLAY_REGIONS, DISPLAY_PLAYER_STATS, TEXT_COLOUR,
     PLAYER_TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_XY,             SHOW_WINNER,
+    SHOW_TURN_CAPTION,
 };

@@ -3,6 +3,7 @@
 #include "display/icons.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
+#include "display/typed_keys.h"
 #include "platform/crt.h"
 
 void TEXT_COLOUR(uint16_t COL) { TEXTCOLOR(static_cast<uint8_t>(COL & 0xFF)); }
@@ -53,7 +54,10 @@ bool YES_OR_NO(const std::string& MSG) {
     char reply;
     do {
         if (USING_MOUSE) {
-            reply = ICON_CONVERSION[GET_ICON()];
+            // Y and N typed answer as well as the icons do.
+            char ch = 0, ch2 = 0;
+            const uint16_t icon = GET_ICON_OR_KEY(ch, ch2);
+            reply = icon != 0 ? ICON_CONVERSION[icon] : ch;
         } else {
             reply = READKEY();
         }

@@ -8,6 +8,7 @@
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "display/mouse.h"
+#include "display/typed_keys.h"
 #include "game/world_data.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
@@ -90,10 +91,13 @@ uint16_t GET_POINTER_REGION(const std::string& MSG, bool HUMAN_REGION) {
     WRITE_XY(1, 25, MSG);
     READ_MOUSE(PX, PY, B1, B2);  // a sample taken before the prompt was seen
     uint16_t candidate;
+    TYPED_REGION typed;
     for (;;) {
         candidate = 0;
         READ_MOUSE(PX, PY, B1, B2);
-        if (B1 == 1) {
+        if (TAKE_TYPED_REGION(typed, MSG, candidate)) {
+            // A number typed answers as a click on that region would.
+        } else if (B1 == 1) {
             if (PY > BAR_BOTTOM)
                 candidate = IDENTIFY_REGION(PX, PY);
             else
@@ -102,6 +106,7 @@ uint16_t GET_POINTER_REGION(const std::string& MSG, bool HUMAN_REGION) {
         if (candidate == POINTER_EXIT) break;
         if (candidate != 0 && (!HUMAN_REGION || REGIONS[candidate].PLAYER == GAME.HUMAN_PLAYER)) break;
     }
+    END_TYPED_REGION(typed);
     CLEAR_LINE(25);
     return candidate;
 }

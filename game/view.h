@@ -25,6 +25,8 @@ struct GAME_VIEW {
     void (*WRITE_XY)(int16_t X, int16_t Y, const std::string& MSG);
     // The end of a won game: the winner's line, left until it is dismissed.
     void (*SHOW_WINNER)(int16_t PLAYR);
+    // A player's turn begins: the window's title says whose it is.
+    void (*TURN_BEGINS)(int16_t PLAYER);
 };
 
 // Shows nothing at all.

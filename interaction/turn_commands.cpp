@@ -8,11 +8,13 @@
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
+#include "display/caption.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/info_screens.h"
 #include "display/message_line.h"
 #include "display/pointer.h"
+#include "display/typed_keys.h"
 #include "game/cards.h"
 #include "game/combat.h"
 #include "game/game_file.h"
@@ -139,8 +141,9 @@ void PROCESS_TURN_COMMAND() {
         CLEAR_LINE(25);
         if (USING_MOUSE) {
             WRITE_XY(1, 25, "Select action for player " + INT_STR(GAME.HUMAN_PLAYER));
-            const uint16_t icon = GET_ICON();
-            KEY = icon == NO_ICON ? 'Y' : is_icon(icon) ? ICON_CONVERSION[icon] : '\0';
+            // A key typed instead of a click acts as at the keyboard's action line.
+            const uint16_t icon = GET_ICON_OR_KEY(KEY, KEY2);
+            if (icon != 0) KEY = icon == NO_ICON ? 'Y' : ICON_CONVERSION[icon];
         } else {
             WRITE_XY(1, 25, "(A)ttack  trade (C)ards  [SPACE] automove  (M)anual move  (N)o Move  (O)ptions");
             READ_KEYSTROKE(KEY, KEY2);
@@ -169,13 +172,18 @@ void PROCESS_TURN_COMMAND() {
 void CHECK_FOR_GENERAL_COMMAND() {
     if (USING_MOUSE) {
         const uint16_t icon = SCAN_FOR_ICON();
-        if (!is_icon(icon)) return;
-        GENERAL_COMMAND(ICON_CONVERSION[icon]);
-        CURSOR_OFF();
-        CLEAR_LINE(25);
+        if (is_icon(icon)) {
+            GENERAL_COMMAND(ICON_CONVERSION[icon]);
+            CURSOR_OFF();
+            CLEAR_LINE(25);
+            return;
+        }
+        // No click: a key typed meanwhile is taken as the keyboard takes it. The
+        // mouse's read has let it in.
+        if (!KEY_WAITING()) return;
+    } else if (!KEYPRESSED()) {
         return;
     }
-    if (!KEYPRESSED()) return;
     CURSOR_ON();
     char command = 0;
     READ_KEYSTROKE(command, KEY2);
@@ -196,6 +204,7 @@ void GENERAL_COMMAND(char CMD) {
             break;
         case 'S':
             simulation_command();
+            SHOW_TURN_CAPTION(CURR_PLAYER);
             break;
         case 'O':
             DISPLAY_OPTIONS_SCREEN();

@@ -238,8 +238,15 @@ bool WRITE_PLOTS(const REPORT_PLAN& plan, const SUMMARY& s, const std::vector<co
         }
     }
 
-    const std::string script =
-        plan.PLOT_SCRIPT.empty() ? (std::filesystem::path(PROGRAM_FOLDER()) / "lab_plots.py").string() : plan.PLOT_SCRIPT;
+    // Beside the program in a build, with the game's data files once installed.
+    std::string script = plan.PLOT_SCRIPT;
+    if (script.empty()) {
+        const std::filesystem::path folder = PROGRAM_FOLDER();
+        script = (folder / "lab_plots.py").string();
+        const std::filesystem::path installed = folder / ".." / "share" / "velmoria" / "lab_plots.py";
+        if (!std::filesystem::exists(script, ec) && std::filesystem::exists(installed, ec))
+            script = installed.lexically_normal().string();
+    }
     // The interpreter gets its arguments as they stand: no shell reads them.
     std::vector<std::string> args = {plan.PYTHON, script, data_path, plan.PLOTS};
     std::vector<char*> argv;

@@ -12,7 +12,7 @@ struct REPORT_PLAN {
     std::string PLOTS;              // a folder for the charts; empty for none
     int64_t PLOT_SEED = -1;         // the game whose region shares are charted; -1: the first
     std::string PYTHON = "/usr/bin/python3";
-    std::string PLOT_SCRIPT;        // empty: lab_plots.py beside the program
+    std::string PLOT_SCRIPT;        // empty: lab_plots.py beside the program, or in ../share/velmoria
 };
 
 // The Wilson score interval of `wins` out of `count` at 95%.

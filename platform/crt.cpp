@@ -270,8 +270,10 @@ char READKEY() {
 
 bool KEYPRESSED() {
     MACHINE_INPUT_POLL();
-    return scan_pending || MACHINE_KEY_WAITING();
+    return KEY_WAITING();
 }
+
+bool KEY_WAITING() { return scan_pending || MACHINE_KEY_WAITING(); }
 
 void DELAY(uint16_t ms) { CURRENT_BACKEND().DELAY(ms); }
 

@@ -37,6 +37,10 @@ void WRITELN(std::string_view text = {});
 char READKEY();
 // An input poll: true when READKEY would return at once.
 bool KEYPRESSED();
+// True when READKEY would return at once, without an input poll of its own: for
+// a loop that has just read the mouse, which lets input in already, so that
+// each pass takes in the input once.
+bool KEY_WAITING();
 void DELAY(uint16_t ms);
 void SOUND(uint16_t hz);
 void NOSOUND();

@@ -28,6 +28,8 @@ namespace {
 int16_t pending_error = 0;
 // What the disk still takes (DOS_SET_DISK_SPACE); negative for no limit.
 int64_t disk_space = -1;
+// The folder of the shipped data files (DOS_SET_DATA_DIR); empty for none.
+std::string data_dir;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -88,11 +90,31 @@ bool fail(int16_t code) {
     return false;
 }
 
+// The data folder's copy of a plain name missing from the current directory,
+// or empty. Only files are taken from there, never a directory of that name.
+std::string shipped_copy(const std::string& name) {
+    if (data_dir.empty() || name.find_first_of("/\\") != std::string::npos) return {};
+    struct stat st{};
+    if (stat(DOS_RESOLVE_NAME(name).c_str(), &st) == 0) return {};
+    std::string path = DOS_RESOLVE_NAME(data_dir + "/" + name);
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return path;
+}
+
 // Opens with DOS's rules for the read-only mark; on failure sets the pending error.
+// A file found in the data folder is opened for reading only, whatever was asked:
+// the shipped files are never written, and the folder may not be writable at all.
 // `exclusive` creates a new file only, never opening one that is there.
-std::FILE* open_file(const std::string& name, uint8_t mode, bool create, bool exclusive = false) {
+std::FILE* open_file(const std::string& name, uint8_t& mode, bool create, bool exclusive = false) {
     if (name.empty()) return fail(IO_FILE_NOT_FOUND), nullptr;
     std::string path = DOS_RESOLVE_NAME(name);
+    if (!create && mode != 1) {
+        std::string shipped = shipped_copy(name);
+        if (!shipped.empty()) {
+            path = shipped;
+            mode = 0;
+        }
+    }
     struct stat st{};
     if (lstat(path.c_str(), &st) == 0 && exclusive) return fail(IO_FILE_EXISTS), nullptr;
     if (stat(path.c_str(), &st) == 0) {
@@ -215,6 +237,8 @@ void DOS_RESET() {
 
 void DOS_SET_DISK_SPACE(int64_t bytes) { disk_space = bytes; }
 
+void DOS_SET_DATA_DIR(std::string_view dir) { data_dir = std::string(dir); }
+
 int16_t IORESULT() {
     int16_t e = pending_error;
     pending_error = 0;
@@ -243,7 +267,7 @@ void open_records(DOS_FILE& f, uint16_t record_size, uint8_t mode, bool create, 
         std::fclose(f.HANDLE);
         f.HANDLE = nullptr;
     }
-    f.HANDLE = open_file(f.NAME, mode, create, exclusive);
+    f.HANDLE = open_file(f.NAME, mode, create, exclusive);  // may fall back to reading only
     f.RECORD_SIZE = record_size ? record_size : 128;
     f.MODE = mode;
     f.LAST_OP = 0;
@@ -379,7 +403,8 @@ void RESET(DOS_TEXT& f) {
         std::fclose(f.HANDLE);
         f.HANDLE = nullptr;
     }
-    f.HANDLE = open_file(f.NAME, 0, false);
+    uint8_t mode = 0;
+    f.HANDLE = open_file(f.NAME, mode, false);
 }
 
 namespace {
@@ -458,6 +483,20 @@ void FINDFIRST(std::string_view mask, uint8_t attr, SEARCHREC& s) {
         if ((a & (HIDDEN | SYSFILE | DIRECTORY)) & ~attr) continue;
         if (attr == VOLUMEID) continue;  // no volume label here
         s.FOUND.push_back({n, a, static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX))});
+    }
+    // Shipped files the current directory lacks are listed too, marked read-only,
+    // as they open: a player's own folder shows the worlds and maps he can play.
+    if (dir.empty() && !data_dir.empty() && attr != VOLUMEID) {
+        bool data_ok;
+        for (const std::string& n : directory_names(data_dir + "/", data_ok)) {
+            if (!is_83_name(n) || n[0] == '.' || !DOS_MASK_MATCHES(pattern, n)) continue;
+            bool shadowed = false;
+            for (const std::string& own : names) shadowed = shadowed || same_name(own, n);
+            struct stat st{};
+            if (shadowed || stat((data_dir + "/" + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            s.FOUND.push_back({n, static_cast<uint8_t>(ARCHIVE | READONLY),
+                               static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX))});
+        }
     }
     std::sort(s.FOUND.begin(), s.FOUND.end(), [](const SEARCHREC::ENTRY& a, const SEARCHREC::ENTRY& b) {
         std::string ua = upper(a.NAME), ub = upper(b.NAME);

@@ -121,5 +121,12 @@ std::string DOS_RESOLVE_NAME(std::string_view name);
 // Whether a DOS mask matches a name, by the rules of FINDFIRST.
 bool DOS_MASK_MATCHES(std::string_view mask, std::string_view name);
 
+// The folder of the shipped data files, searched as DOS's APPEND searched its
+// folders: a plain name that the current directory does not hold is opened from
+// there, for reading only, and directory searches of the current directory list
+// its files too (marked read-only). Files are never created or written there.
+// Empty (the default, kept by DOS_RESET) for none.
+void DOS_SET_DATA_DIR(std::string_view dir);
+
 // DOS defaults: FILEMODE 2, no pending error (part of MACHINE_RESET).
 void DOS_RESET();

@@ -149,6 +149,9 @@ public:
     virtual void CLOCK_ADVANCED() {}
     // The program is ending with this exit code.
     virtual void SHUTDOWN(int /*exit_code*/) {}
+    // The caption changed (CURRENT_CAPTION, platform/caption.h): a window shows it
+    // in its title bar.
+    virtual void CAPTION_CHANGED() {}
 };
 
 // Installs the backend (not owned). Until one is installed a null backend is used:

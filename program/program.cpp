@@ -6,6 +6,7 @@
 #include "console/file_utils.h"
 #include "console/help.h"
 #include "console/scrnout.h"
+#include "display/caption.h"
 #include "display/icons.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -59,6 +60,7 @@ void PROGRAM_BODY() {
 
 void MAIN_MENU() {
     do {
+        SHOW_PROGRAM_CAPTION();
         TEXT_COLOUR(15);
         SCREEN_FRAME("VELMORIA : MAIN MENU");
         WRITE_XY(20, 6, "0 : Exit");

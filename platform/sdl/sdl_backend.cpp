@@ -5,7 +5,7 @@
 
 #ifndef VELMORIA_HAVE_SDL
 
-std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string& error) {
+std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string& error, WINDOW_CLOSED) {
     error = "this build has no window support, SDL2 was not found when it was built";
     return nullptr;
 }
@@ -29,6 +29,7 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include "platform/sdl/window_pace.h"
 #include "platform/sdl/window_sound.h"
 #include "platform/sdl/window_view.h"
+#include "platform/caption.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
 
@@ -38,7 +39,8 @@ constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 ti
 constexpr int64_t EVENT_CHECK_US = 10'000;     // how often long work looks at the window's events
 constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input wakes at least this often
 constexpr int64_t SYSTEM_CURSOR_RETURN_US = 300'000;
-constexpr int MIN_WINDOW_W = 320, MIN_WINDOW_H = 240;
+// How long the title confirms a screenshot.
+constexpr int64_t SCREENSHOT_NOTE_US = 4'000'000;
 constexpr int AUDIO_RATE = 44'100;
 constexpr int16_t TONE_AMPLITUDE = 5'000;
 constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
@@ -90,14 +92,15 @@ struct OVERLAY_STATE {
 
 class WINDOW_BACKEND final : public BACKEND {
 public:
-    bool OPEN(const WINDOW_OPTIONS& options, std::string& error);
+    bool OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed);
     ~WINDOW_BACKEND() override { CLOSE(); }
 
     void PUMP(bool wait) override;
     void DELAY(unsigned ms) override;
     void TONE_CHANGED() override;
     void CLOCK_ADVANCED() override;
-    void SHUTDOWN(int) override { CLOSE(); }
+    void SHUTDOWN(int) override;
+    void CAPTION_CHANGED() override { UPDATE_TITLE(); }
 
 private:
     void CLOSE();
@@ -121,6 +124,7 @@ private:
     void SAVE_SCREENSHOT(const SDL_Rect& view);
     void UPDATE_SYSTEM_CURSOR(bool pointer_shown, int64_t now);
     void UPDATE_TITLE();
+    void NOTE_WINDOWED_GEOMETRY();
     // Pace
     void WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold);
     void KEEP_PACE();
@@ -169,9 +173,15 @@ private:
 
     bool mouse_left_ = false, mouse_right_ = false;
     bool closing_ = false;
+
+    WINDOW_CLOSED closed_;
+    WINDOW_STATE windowed_;            // the last size and place out of fullscreen
+    std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
+    int64_t screenshot_note_until_us_ = 0;
 };
 
-bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error) {
+bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed) {
+    closed_ = std::move(closed);
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen_by_user = requested && *requested;
 #ifdef __linux__
@@ -195,15 +205,33 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error) {
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     WINDOW_SIZE size = INITIAL_WINDOW_SIZE(usable.w, usable.h);
+    if (options.WIDTH && options.HEIGHT) size = {*options.WIDTH, *options.HEIGHT};
+    size.W = std::max(size.W, MIN_WINDOW_WIDTH);
+    size.H = std::max(size.H, MIN_WINDOW_HEIGHT);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Velmoria", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.W, size.H, flags);
+    // A remembered place is taken only while it still lies on a display, so that
+    // a window last shown on a monitor since unplugged does not open out of sight.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.X && options.Y) {
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            SDL_Point corner{*options.X, *options.Y};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                x = *options.X;
+                y = *options.Y;
+            }
+        }
+    }
+    window_ = SDL_CreateWindow(CURRENT_CAPTION().c_str(), x, y, size.W, size.H, flags);
     if (!window_) {
         error = SDL_GetError();
         CLOSE();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, MIN_WINDOW_W, MIN_WINDOW_H);
+    SDL_SetWindowMinimumSize(window_, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    windowed_ = {size.W, size.H, std::nullopt, std::nullopt, false, options.SPEED};
+    if (!options.FULLSCREEN) NOTE_WINDOWED_GEOMETRY();
     renderer_ = make_renderer(window_);
     if (!renderer_) {
         error = SDL_GetError();
@@ -245,6 +273,29 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error) {
     UPDATE_TITLE();
     PRESENT(now);
     return true;
+}
+
+void WINDOW_BACKEND::SHUTDOWN(int) {
+    if (open_ && closed_) {
+        if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) NOTE_WINDOWED_GEOMETRY();
+        WINDOW_STATE state = windowed_;
+        state.FULLSCREEN = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        state.SPEED = pace_.SPEED;
+        closed_(state);
+    }
+    CLOSE();
+}
+
+// Remembered while the window is out of fullscreen: a fullscreen window's size
+// is the desktop's, which is not the size to come back to.
+void WINDOW_BACKEND::NOTE_WINDOWED_GEOMETRY() {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+        return;
+    int x = 0, y = 0;
+    SDL_GetWindowSize(window_, &windowed_.WIDTH, &windowed_.HEIGHT);
+    SDL_GetWindowPosition(window_, &x, &y);
+    windowed_.X = x;
+    windowed_.Y = y;
 }
 
 void WINDOW_BACKEND::CLOSE() {
@@ -408,6 +459,8 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
             MACHINE_SET_MOUSE(MACHINE.MOUSE_X, MACHINE.MOUSE_Y, false, false);
             return true;
         }
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            NOTE_WINDOWED_GEOMETRY();
         force_present_ = true;  // exposed, resized, restored: show the frame again
         return false;
     case SDL_RENDER_DEVICE_RESET:
@@ -433,6 +486,7 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
     switch (command) {
     case WINDOW_COMMAND::TOGGLE_FULLSCREEN: {
         bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        if (!fullscreen) NOTE_WINDOWED_GEOMETRY();
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         force_present_ = true;
         break;
@@ -545,6 +599,10 @@ bool WINDOW_BACKEND::NEEDS_PRESENT(int64_t now) const {
 }
 
 void WINDOW_BACKEND::PRESENT_IF_DUE(int64_t now) {
+    if (!screenshot_note_.empty() && now >= screenshot_note_until_us_) {
+        screenshot_note_.clear();
+        UPDATE_TITLE();
+    }
     if (now - last_present_us_ >= FRAME_US && NEEDS_PRESENT(now)) PRESENT(now);
     UPDATE_SYSTEM_CURSOR(presented_overlay_.POINTER, now);
 }
@@ -643,6 +701,9 @@ void WINDOW_BACKEND::SAVE_SCREENSHOT(const SDL_Rect& view) {
     }
     std::printf("velmoria: screenshot saved as %s\n", path.c_str() + 2);
     std::fflush(stdout);
+    screenshot_note_ = "screenshot saved as " + path.substr(2);
+    screenshot_note_until_us_ = now_us() + SCREENSHOT_NOTE_US;
+    UPDATE_TITLE();
 }
 
 // The system's arrow gives way to the game's pointer while the game shows it,
@@ -657,10 +718,14 @@ void WINDOW_BACKEND::UPDATE_SYSTEM_CURSOR(bool pointer_shown, int64_t now) {
     }
 }
 
+// The game's caption, the pace when it is not the normal one, and for a moment
+// the name of a screenshot just saved.
 void WINDOW_BACKEND::UPDATE_TITLE() {
-    std::string title = "Velmoria";
+    if (!window_) return;
+    std::string title = CURRENT_CAPTION();
     if (pace_.SPEED == 0) title += " (unthrottled)";
     else if (pace_.SPEED != 1) title += " (speed " + std::to_string(pace_.SPEED) + ")";
+    if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
@@ -681,9 +746,10 @@ void WINDOW_BACKEND::AUDIO_CALLBACK(void* self, Uint8* stream, int bytes) {
 
 }  // namespace
 
-std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS& options, std::string& error) {
+std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS& options, std::string& error,
+                                             WINDOW_CLOSED closed) {
     auto backend = std::make_unique<WINDOW_BACKEND>();
-    if (!backend->OPEN(options, error)) return nullptr;
+    if (!backend->OPEN(options, error, std::move(closed))) return nullptr;
     return backend;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The window backend: shows the machine in an SDL window, feeds it keyboard and
 // mouse events and plays its tone. Only this folder includes SDL.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
@@ -11,7 +13,25 @@ struct WINDOW_OPTIONS {
     // higher values proportionally faster.
     int SPEED = 1;
     bool FULLSCREEN = false;
+    // The window's inner size and place; none: the largest 4:3 size that fits
+    // the desktop, centred. A size below the minimum is raised to it.
+    std::optional<int> WIDTH, HEIGHT, X, Y;
 };
 
+// What the window ended with: its last size and place out of fullscreen, whether
+// it was fullscreen, and the pace.
+struct WINDOW_STATE {
+    int WIDTH = 0, HEIGHT = 0;
+    std::optional<int> X, Y;  // none: never shown out of fullscreen
+    bool FULLSCREEN = false;
+    int SPEED = 1;
+};
+using WINDOW_CLOSED = std::function<void(const WINDOW_STATE&)>;
+
+// The smallest inner size the window may be given.
+constexpr int MIN_WINDOW_WIDTH = 640, MIN_WINDOW_HEIGHT = 480;
+
 // Opens the window; on failure returns null and sets `error` to a one-line reason.
-std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS& options, std::string& error);
+// `closed`, when given, is told the window's state as the program ends.
+std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS& options, std::string& error,
+                                             WINDOW_CLOSED closed = {});

@@ -45,7 +45,7 @@ TEST_F(EndToEnd, WithoutAWorldFileTheSetupFormSaysSoAndEscLeavesIt) {
     std::filesystem::create_directory(PATH("empty"));
     const int status = PLAY("wait\ntype 1\nwait\nkey Enter\nwait\nsnap-text " + PATH("form.txt") +
                                 "\nkey Esc\nwait\n",
-                            "", PATH("empty"));
+                            "--data '" + PATH("empty") + "'", PATH("empty"));  // no shipped world either
     EXPECT_EQ(status, 3) << OUTPUT();
     const std::string form = READ(PATH("form.txt"));
     EXPECT_NE(form.find("VELMORIA : SETUP"), std::string::npos) << form;

@@ -315,7 +315,8 @@ TEST_F(IconFileEndToEnd, WithoutTheIconFileTheMapScreenEndsTheProgramWithItsMess
     }
     std::ofstream(PATH("script.txt")) << "wait\nkey Space\nwait\ntype 1\nwait\nkey Enter\ntype 2\n"
                                          "key Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter\nwait\ntype y\nwait\nkey Space\n";
-    const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+    // The data folder is that directory too, so that the icon file is nowhere.
+    const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --data . --headless --script '" +
                                 PATH("script.txt") + "' --trace '" + PATH("trace.txt") + "' >'" + PATH("out.txt") +
                                 "' 2>&1";
     const int raw = std::system(command.c_str());

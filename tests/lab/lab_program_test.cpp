@@ -268,6 +268,22 @@ TEST_F(LAB_PROGRAM, ProgressIsOneUpdatingLineOnATerminal) {
     EXPECT_EQ(LINES(READ(PATH("p.jsonl"))).size(), 8u);
 }
 
+TEST_F(LAB_PROGRAM, InstalledItPlaysAndFindsItsChartScript) {
+    const std::string prefix = PATH("prefix");
+    ASSERT_EQ(std::system(("cmake --install '" VELMORIA_BUILD_DIR "' --prefix '" + prefix + "' >" + Q("install.txt") +
+                           " 2>&1")
+                              .c_str()),
+              0)
+        << READ(PATH("install.txt"));
+    const std::string lab = "'" + prefix + "/bin/velmoria-lab'";
+    const std::string run = "cd '" + dir.string() + "' && " + lab;
+    ASSERT_EQ(std::system((run + " play " + SMALL + "--games 2 --jobs 1 --out i.jsonl 2>" + Q("err.txt")).c_str()), 0)
+        << ERRORS();
+    ASSERT_EQ(std::system((run + " report --plots charts i.jsonl >/dev/null 2>" + Q("err.txt")).c_str()), 0)
+        << ERRORS();
+    EXPECT_GT(READ(PATH("charts/win-rates.png")).size(), 0u);
+}
+
 TEST_F(LAB_PROGRAM, BadArgumentsGetOneLineAndStatusTwo) {
     for (const std::string& args :
          {std::string("play --players 1"), std::string("play --players 4 --win 5"), std::string("play --move 0"),

@@ -9,6 +9,7 @@
 #include "display/pointer.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "platform/caption.h"
 #include "tests/support/scripted_input.h"
 
 namespace {
@@ -104,6 +105,25 @@ TEST_F(TurnCycle, EliminatedHumanSwitchesToSimulation) {
     EXPECT_EQ(GAME.HUMAN_PLAYER, 0);
     EXPECT_EQ(GAME.PREV_HUMAN, 1);
     EXPECT_EQ(AT(SCREEN_TEXT(), 1, 25, 37), "Turn :     1   Current Megapower :  0");
+}
+
+TEST_F(TurnCycle, EachTurnIsCaptionedForTheWindowButAnEliminatedPlayersIsNot) {
+    GAME.NUM_PLAYERS = 3;
+    GAME_INIT();
+    // Players 2 and 3 share the map; player 1 holds nothing.
+    for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {3, static_cast<int16_t>(2 + r % 2)};
+    for (int16_t p = 2; p <= 3; ++p) {
+        PLAYERS[p].REGS = static_cast<int16_t>(p == 2 ? MAX_REG / 2 : MAX_REG - MAX_REG / 2);
+        PLAYERS[p].ARMIES = 3 * PLAYERS[p].REGS;
+    }
+    SET_CAPTION(DEFAULT_CAPTION);
+    MAIN_GAME_PASS();
+    EXPECT_EQ(CURRENT_CAPTION(), "Velmoria \u2014 turn 1 \u2014 player 2 (green) to move \u2014 simulation");
+    MAIN_GAME_PASS();
+    const std::string third = "Velmoria \u2014 turn 1 \u2014 player 3 (light red) to move \u2014 simulation";
+    EXPECT_EQ(CURRENT_CAPTION(), third);
+    MAIN_GAME_PASS();  // player 1, who holds nothing
+    EXPECT_EQ(CURRENT_CAPTION(), third);
 }
 
 TEST_F(TurnCycle, EliminatedPlayerHasNoTurn) {

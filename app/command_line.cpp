@@ -1,0 +1,94 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+#ifndef VELMORIA_VERSION
+#define VELMORIA_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* DESCRIPTION =
+    "Velmoria, the world-conquest game of 1990. Without options it opens a window and keeps saved games and "
+    "screenshots in ~/.local/share/velmoria ($XDG_DATA_HOME/velmoria) and the window's settings in "
+    "~/.config/velmoria/velmoria.ini ($XDG_CONFIG_HOME/velmoria).";
+
+// The option table. Every option has one line of help; --help lists them in this order.
+void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, int64_t& seed, int& speed, bool& fullscreen, bool& mouse) {
+    app.add_flag("--headless", o.HEADLESS, "run without a window, input from --script (for tests and scripts)");
+    app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
+    app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
+    app.add_option("--final-png", o.FINAL_PNG, "headless: write the last screen as a PNG to this file")->type_name("FILE");
+    app.add_option("--seed", seed, "seed the random source with N (0 to 4294967295) for a repeatable game")
+        ->check(CLI::Range(int64_t{0}, int64_t{4294967295}).description(""))
+        ->type_name("N");
+    app.add_option("--trace", o.TRACE_PATH, "write one line per turn to this file (docs/turn-trace.md)")->type_name("FILE");
+    app.add_option("--speed", speed, "pace: 1 a machine of 1990, N times faster, 0 unthrottled (F11 while playing)")
+        ->check(CLI::Range(0, MAX_SPEED).description(""))
+        ->type_name("N");
+    app.add_flag("--fullscreen,!--windowed", fullscreen, "start fullscreen, or in a window (Alt+Enter while playing)");
+    app.add_flag("--mouse,!--keyboard", mouse, "play with the mouse or with the keyboard (the setup screen can change it)");
+    app.add_option("--dir", o.GAME_FOLDER, "play in this folder: saved games and screenshots go there (made if missing)")->type_name("DIR");
+    app.add_option("--data", o.DATA_FOLDER, "the folder of the shipped world, map, icon and help files")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
+    app.add_option("--config", o.SETTINGS_FILE, "read and write the settings in this file instead")->type_name("FILE");
+    app.set_version_flag("--version", VERSION_TEXT(), "print the version and exit");
+}
+
+}  // namespace
+
+std::string VERSION_TEXT() { return std::string("velmoria ") + VELMORIA_VERSION + " (V 2.00 : November 1990)"; }
+
+PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIONS& options, std::string& out,
+                                std::string& message) {
+    CLI::App app(DESCRIPTION, "velmoria");
+    app.get_formatter()->column_width(26);
+    int64_t seed = 0;
+    int speed = 1;
+    bool fullscreen = false, mouse = true;
+    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out = app.help();
+        return PARSE_RESULT::DONE;
+    } catch (const CLI::CallForVersion&) {
+        out = VERSION_TEXT() + "\n";
+        return PARSE_RESULT::DONE;
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        for (char& c : what)
+            if (c == '\n') c = ' ';
+        message = "velmoria: " + what + " (try --help)";
+        return PARSE_RESULT::BAD;
+    }
+    auto bad = [&](const std::string& what) {
+        message = "velmoria: " + what + " (try --help)";
+        return PARSE_RESULT::BAD;
+    };
+    if (options.HEADLESS && options.SCRIPT_PATH.empty()) return bad("--headless needs --script FILE");
+    if (!options.HEADLESS && !options.SCRIPT_PATH.empty()) return bad("--script goes with --headless");
+    if (app.get_option("--seed")->count() > 0) options.SEED = static_cast<uint32_t>(seed);
+    if (app.get_option("--speed")->count() > 0) options.SPEED = speed;
+    if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;
+    if (app.get_option("--mouse")->count() > 0) options.MOUSE = mouse;
+    return PARSE_RESULT::RUN;
+}
+
+SETTINGS WITH_OVERRIDES(SETTINGS settings, const PROGRAM_OPTIONS& options) {
+    if (options.SPEED) settings.SPEED = *options.SPEED;
+    if (options.FULLSCREEN) settings.FULLSCREEN = *options.FULLSCREEN;
+    if (options.MOUSE) settings.MOUSE = *options.MOUSE;
+    return settings;
+}
+
+SETTINGS SETTINGS_TO_KEEP(const SETTINGS& remembered, const SETTINGS& final_state, const PROGRAM_OPTIONS& options) {
+    SETTINGS keep = final_state;
+    if (options.SPEED && final_state.SPEED == *options.SPEED) keep.SPEED = remembered.SPEED;
+    if (options.FULLSCREEN && final_state.FULLSCREEN == *options.FULLSCREEN) keep.FULLSCREEN = remembered.FULLSCREEN;
+    if (options.MOUSE && final_state.MOUSE == *options.MOUSE) keep.MOUSE = remembered.MOUSE;
+    return keep;
+}

@@ -1,0 +1,108 @@
+#include "app/settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file's keys, as options of a command line that only the file feeds.
+struct SETTING_VALUES {
+    int X = 0, Y = 0, W = 0, H = 0;
+};
+
+void add_keys(CLI::App& app, SETTINGS& s, SETTING_VALUES& v, bool writing) {
+    auto add_int = [&](const char* name, const std::optional<int>& value, int& slot, int low, int high) {
+        // Written only when set; read with its range checked.
+        if (writing && !value) return;
+        if (value) slot = *value;
+        CLI::Option* o = app.add_option(name, slot)->check(CLI::Range(low, high));
+        if (writing) o->default_val(slot);
+    };
+    add_int("--window-x", s.WINDOW_X, v.X, -100000, 100000);
+    add_int("--window-y", s.WINDOW_Y, v.Y, -100000, 100000);
+    add_int("--window-width", s.WINDOW_WIDTH, v.W, MIN_WINDOW_WIDTH, 100000);
+    add_int("--window-height", s.WINDOW_HEIGHT, v.H, MIN_WINDOW_HEIGHT, 100000);
+    CLI::Option* fullscreen = app.add_option("--fullscreen", s.FULLSCREEN);
+    CLI::Option* speed = app.add_option("--speed", s.SPEED)->check(CLI::Range(0, MAX_SPEED));
+    CLI::Option* mouse = app.add_option("--mouse", s.MOUSE);
+    if (writing) {
+        fullscreen->default_val(s.FULLSCREEN ? "true" : "false");
+        speed->default_val(s.SPEED);
+        mouse->default_val(s.MOUSE ? "true" : "false");
+    }
+}
+
+}  // namespace
+
+bool READ_SETTINGS(const std::string& path, SETTINGS& settings, std::string& error) {
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) return true;
+    SETTINGS read = settings;
+    SETTING_VALUES v;
+    CLI::App app;
+    app.allow_config_extras(true);
+    add_keys(app, read, v, false);
+    app.set_config("--config", path, "", true);
+    try {
+        app.parse(std::vector<std::string>{});
+    } catch (const CLI::ParseError& e) {
+        error = "the settings file " + path + " was not read (" + e.what() + ")";
+        return false;
+    }
+    auto take = [&](const char* name, std::optional<int>& slot, int value) {
+        if (app.get_option(name)->count() > 0) slot = value;
+    };
+    take("--window-x", read.WINDOW_X, v.X);
+    take("--window-y", read.WINDOW_Y, v.Y);
+    take("--window-width", read.WINDOW_WIDTH, v.W);
+    take("--window-height", read.WINDOW_HEIGHT, v.H);
+    settings = read;
+    return true;
+}
+
+std::string SETTINGS_TEXT(const SETTINGS& settings) {
+    SETTINGS s = settings;
+    SETTING_VALUES v;
+    CLI::App app("Velmoria's settings, written when the game ends; the command line overrides them.");
+    app.config_formatter(std::make_shared<CLI::ConfigINI>());
+    add_keys(app, s, v, true);
+    return app.config_to_str(true, false);
+}
+
+bool WRITE_SETTINGS(const std::string& path, const SETTINGS& settings, std::string& error) {
+    if (path.empty()) {
+        error = "no place for the settings file: set HOME or XDG_CONFIG_HOME";
+        return false;
+    }
+    std::error_code ec;
+    fs::path file(path);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << "# Velmoria's settings, written when the game ends; the command line overrides them.\n"
+            << SETTINGS_TEXT(settings);
+        out.flush();
+        if (!out) {
+            error = "cannot write the settings file " + path;
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        error = "cannot write the settings file " + path + " (" + ec.message() + ")";
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The settings a player's window remembers between runs, kept as a small INI
+// file (velmoria.ini). They never touch the game's rules, saves or screens.
+#include <optional>
+#include <string>
+
+struct SETTINGS {
+    // The window's place on the desktop; none: centred.
+    std::optional<int> WINDOW_X, WINDOW_Y;
+    // The window's inner size; none: the largest 4:3 size that fits the desktop.
+    std::optional<int> WINDOW_WIDTH, WINDOW_HEIGHT;
+    bool FULLSCREEN = false;
+    int SPEED = 1;      // the pace: 0 unthrottled, 1 a machine of the period, N times faster
+    bool MOUSE = true;  // play with the mouse (the setup and options screens can change it)
+    bool operator==(const SETTINGS&) const = default;
+};
+
+constexpr int MAX_SPEED = 100;
+
+// Reads the file over `settings`. A missing file leaves them as they are and is
+// no error; a file that cannot be read as settings leaves them too, and returns
+// false with a one-line reason. Unknown keys are ignored, so that a newer
+// version's file still loads.
+bool READ_SETTINGS(const std::string& path, SETTINGS& settings, std::string& error);
+// Writes them through a temporary copy that replaces the file in one step, making
+// the folder when needed; false with a one-line reason when that fails.
+bool WRITE_SETTINGS(const std::string& path, const SETTINGS& settings, std::string& error);
+// The file's text for these settings.
+std::string SETTINGS_TEXT(const SETTINGS& settings);

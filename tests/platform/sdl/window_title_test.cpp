@@ -1,0 +1,129 @@
+// The window's title says whose turn it is, and for a moment a screenshot's
+// name; the window keeps its minimum size and tells its state as it closes.
+// All on SDL's offscreen video driver.
+#include <gtest/gtest.h>
+
+#ifdef VELMORIA_HAVE_SDL
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "display/caption.h"
+#include "game/world_data.h"
+#include "platform/caption.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/system.h"
+
+namespace {
+
+class WindowTitle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        MACHINE_RESET();
+        SET_CAPTION(DEFAULT_CAPTION);
+        alarm(30);
+    }
+    void TearDown() override {
+        alarm(0);
+        SET_BACKEND(nullptr);
+        backend.reset();
+        SET_CAPTION(DEFAULT_CAPTION);
+    }
+    void OPEN(const WINDOW_OPTIONS& options, WINDOW_CLOSED closed = {}) {
+        std::string error;
+        backend = MAKE_WINDOW_BACKEND(options, error, std::move(closed));
+        ASSERT_TRUE(backend) << error;
+        SET_BACKEND(backend.get());
+    }
+    // The one window the backend has open.
+    static SDL_Window* WINDOW() {
+        for (Uint32 id = 1; id < 1000; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+        return nullptr;
+    }
+    static std::string TITLE() {
+        SDL_Window* w = WINDOW();
+        return w ? SDL_GetWindowTitle(w) : "(no window)";
+    }
+
+    std::unique_ptr<BACKEND> backend;
+};
+
+TEST_F(WindowTitle, SaysTheTurnThePlayerToMoveAndWhoYouAre) {
+    OPEN(WINDOW_OPTIONS{});
+    EXPECT_EQ(TITLE(), "Velmoria");
+    GAME.NUM_PLAYERS = 4;
+    GAME.TURN = 12;
+    GAME.HUMAN_PLAYER = 1;
+    GAME.SIMULATION_MODE = false;
+    SHOW_TURN_CAPTION(3);
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 12 \u2014 player 3 (light red) to move \u2014 you are player 1 (light cyan)");
+
+    GAME.SIMULATION_MODE = true;
+    GAME.HUMAN_PLAYER = 0;
+    GAME.TURN = 13;
+    SHOW_TURN_CAPTION(1);
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 13 \u2014 player 1 (light cyan) to move \u2014 simulation");
+    EXPECT_EQ(CURRENT_CAPTION(), TITLE());
+
+    SHOW_PROGRAM_CAPTION();
+    EXPECT_EQ(TITLE(), "Velmoria");
+}
+
+TEST_F(WindowTitle, AScreenshotIsConfirmedWithItsFileNameAfterTheCaption) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velmoria-title-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path before = fs::current_path();
+    fs::current_path(dir);
+    OPEN(WINDOW_OPTIONS{});
+    SET_CAPTION("Velmoria \u2014 turn 2");
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F12;
+    SDL_PushEvent(&e);
+    backend->PUMP(false);
+    // The screenshot is taken with the next frame, which a busy machine may show late.
+    for (int i = 0; i < 100 && !fs::exists(dir / "velmoria-0001.png"); ++i) backend->DELAY(20);
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(dir / "velmoria-0001.png"));
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 2 \u2014 screenshot saved as velmoria-0001.png");
+    // The game's caption still goes on changing underneath.
+    SET_CAPTION("Velmoria \u2014 turn 3");
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 3 \u2014 screenshot saved as velmoria-0001.png");
+    fs::remove_all(dir);
+}
+
+TEST_F(WindowTitle, TheWindowKeepsItsMinimumSizeAndTellsItsStateAsItCloses) {
+    WINDOW_OPTIONS small;
+    small.WIDTH = 100;
+    small.HEIGHT = 80;
+    small.SPEED = 3;
+    std::optional<WINDOW_STATE> told;
+    OPEN(small, [&](const WINDOW_STATE& s) { told = s; });
+    int w = 0, h = 0;
+    SDL_GetWindowSize(WINDOW(), &w, &h);
+    EXPECT_EQ(w, MIN_WINDOW_WIDTH);
+    EXPECT_EQ(h, MIN_WINDOW_HEIGHT);
+    EXPECT_EQ(TITLE(), "Velmoria (speed 3)");
+    SDL_SetWindowSize(WINDOW(), 800, 600);
+    SDL_PumpEvents();
+    backend->PUMP(false);
+    backend->SHUTDOWN(0);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->WIDTH, 800);
+    EXPECT_EQ(told->HEIGHT, 600);
+    EXPECT_TRUE(told->X.has_value());
+    EXPECT_FALSE(told->FULLSCREEN);
+    EXPECT_EQ(told->SPEED, 3);
+}
+
+}  // namespace
+#endif
