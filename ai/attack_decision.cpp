@@ -17,6 +17,7 @@ struct CANDIDATE {
     int16_t HOST;    // hostile links of I
     int16_t HOST_A;  // hostile armies next to I
     bool& ATTACKED;  // an attack has been made from I in this iteration
+    bool& CHANGED;   // an attack has been made since HOST and HOST_A were counted
     bool& GAIN_CARD;
     bool& RESET;
 };
@@ -33,6 +34,7 @@ void LAUNCH(CANDIDATE& v, int16_t size) {
     v.GAIN_CARD = ATTACK(v.I, v.TARGET, size);
     v.RESET = true;
     v.ATTACKED = true;
+    v.CHANGED = true;
 }
 
 // While a megapower exists everyone else goes for it, and for third players
@@ -111,9 +113,17 @@ void ATTACK_DECISION(int16_t PLAYR) {
         ++J;
         const int16_t I = SELECT_REGION();
         if (REGIONS[I].PLAYER == PLAYR && REG_DANGER[I] == FRONT_LINE) {
-            bool ATTACKED = false;
+            bool ATTACKED = false, CHANGED = true;
+            int16_t HOST = 0, HOST_A = 0;
             for (int16_t R = 1; R <= NUM_LINKS[I]; ++R) {
-                CANDIDATE v{PLAYR, I, LINKS[I][R], HOSTILE(I), HOSTILE_ARMIES(I), ATTACKED, GAIN_CARD, RESET};
+                // The counts are taken afresh for every link, but only an attack
+                // can change them, so they are counted again only after one.
+                if (CHANGED) {
+                    HOST = HOSTILE(I);
+                    HOST_A = HOSTILE_ARMIES(I);
+                    CHANGED = false;
+                }
+                CANDIDATE v{PLAYR, I, LINKS[I][R], HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};
                 if (REGIONS[v.TARGET].PLAYER == PLAYR || A(v) <= 5) continue;
                 if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR) {
                     MEGAPOWER_RULES(v);

@@ -12,9 +12,19 @@ void MOVE_ONE_ARMY(int16_t FROM, int16_t TO, int16_t& N) {
     --N;
 }
 
+// The rear levels at which the player may hold a region with armies to spare, one
+// bit a level. It may name a level that has none (a source emptied since), never
+// miss one that has.
+uint16_t LEVEL_BIT(int16_t LEVEL) { return LEVEL >= 1 && LEVEL <= 14 ? static_cast<uint16_t>(1u << LEVEL) : 0; }
+
 // Drains the rear regions of one danger level towards their most endangered neighbour.
-void MOVE_FORWARD_FROM(int16_t PLAYR, int16_t LEVEL, int16_t& N) {
+void MOVE_FORWARD_FROM(int16_t PLAYR, int16_t LEVEL, int16_t& N, uint16_t& MOVABLE) {
     INIT_SELECT_REGION();
+    // A level with nothing to move is not walked; the cursor still draws as the walk would.
+    if ((MOVABLE & LEVEL_BIT(LEVEL)) == 0) {
+        SKIP_SELECT_REGIONS(MAX_REG);
+        return;
+    }
     for (int16_t k = 1; k <= MAX_REG; ++k) {
         const int16_t I = SELECT_REGION();
         if (REGIONS[I].PLAYER != PLAYR || REG_DANGER[I] != LEVEL || REGIONS[I].ARMIES <= 1) continue;
@@ -24,6 +34,7 @@ void MOVE_FORWARD_FROM(int16_t PLAYR, int16_t LEVEL, int16_t& N) {
             const int16_t L = LINKS[I][l];
             if (REG_DANGER[L] == DANGR && (POOREST == 0 || REGIONS[L].ARMIES < REGIONS[POOREST].ARMIES)) POOREST = L;
         }
+        if (N > 0) MOVABLE |= LEVEL_BIT(DANGR);
         while (REGIONS[I].ARMIES > 1 && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
     }
 }
@@ -52,10 +63,13 @@ void EVEN_OUT_FRONT_LINE(int16_t PLAYR, int16_t& N) {
 
 void MOVE_ARMIES(int16_t PLAYR) {
     int16_t N = GAME.NUM_MOVE_ARMIES;
+    uint16_t MOVABLE = 0;
+    for (int16_t r = 1; r <= MAX_REG; ++r)
+        if (REGIONS[r].PLAYER == PLAYR && REGIONS[r].ARMIES > 1) MOVABLE |= LEVEL_BIT(REG_DANGER[r]);
     // Levels are drained from the back, so armies moved up one level move on when
     // that level's turn comes, all within the one budget.
     for (int16_t LEVEL = 1; LEVEL <= 14; ++LEVEL) {
-        MOVE_FORWARD_FROM(PLAYR, LEVEL, N);
+        MOVE_FORWARD_FROM(PLAYR, LEVEL, N, MOVABLE);
         if (N == 0) break;
     }
     // The front line is evened out only once the opening turns are over.

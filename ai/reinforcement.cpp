@@ -41,7 +41,8 @@ bool PURSUED(int16_t PLAYR, int16_t T) { return REG_CONTS[T] == PLAYERS[PLAYR].N
 }  // namespace
 
 bool STYLE_1_3_TEST(int16_t PLAYR, int16_t T) {
-    return REGIONS[T].PLAYER == PLAYR && HOSTILE(T) > 0 && (HELD_EDGE(PLAYR, T) || PURSUED(PLAYR, T));
+    // The counting of hostile links comes last: it is the dearest of the tests.
+    return REGIONS[T].PLAYER == PLAYR && (HELD_EDGE(PLAYR, T) || PURSUED(PLAYR, T)) && HOSTILE(T) > 0;
 }
 
 bool STYLE_2_TEST(int16_t PLAYR, int16_t T) {

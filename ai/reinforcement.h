@@ -22,9 +22,13 @@ template <typename TEST>
 PROBE_RESULT PLACEMENT_PROBE(PROBE_FORM FORM, TEST PASSES) {
     PROBE_RESULT probe;
     int16_t K = RANDOM(MAX_REG);
+    // K mod MAX_REG, kept by subtraction: K starts below MAX_REG and grows by five.
+    int16_t WRAPPED = K;
     for (;;) {
-        probe.T = static_cast<int16_t>(K % MAX_REG + 1);
+        probe.T = static_cast<int16_t>(WRAPPED + 1);
         K = static_cast<int16_t>(K + 5);
+        WRAPPED = static_cast<int16_t>(WRAPPED + 5);
+        while (WRAPPED >= MAX_REG) WRAPPED = static_cast<int16_t>(WRAPPED - MAX_REG);
         if (FORM == PROBE_FORM::LIMIT_FIRST && K > 220) return probe;
         probe.PASSED = PASSES(probe.T);
         if (probe.PASSED || K > 220) return probe;

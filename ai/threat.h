@@ -15,3 +15,6 @@ int16_t FIND_BEST_CONT(int16_t P);
 int16_t FIND_ABS_BEST_CONT(int16_t P);
 void INIT_SELECT_REGION();
 int16_t SELECT_REGION();
+// Leaves the cursor where COUNT calls of SELECT_REGION would, with the same draws,
+// for a sweep that is known to find nothing.
+void SKIP_SELECT_REGIONS(int16_t COUNT);

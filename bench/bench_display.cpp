@@ -2,6 +2,10 @@
 // and a flood fill set against writing the same pixels directly.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "display/figures.h"
@@ -16,7 +20,9 @@ namespace {
 void TEN_PLAYER_GAME() {
     MACHINE_RESET();
     INSTALL_BUILT_IN_WORLD();
-    MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+    // The map picture is read only from the current directory.
+    if (chdir(VELMORIA_RUN_DIR) != 0) std::abort();
+    MAP_FILE_NAME = "world90.map";
     USING_MOUSE = false;
     GAME = GAME_DATA_REC{};
     GAME.LEVEL = 1;
@@ -76,30 +82,56 @@ std::vector<int> CHINA_PIXELS() {
     return pixels;
 }
 
-void BM_FLOODFILL_ONE_REGION(benchmark::State& state) {
+// The runs the pixels of China make, row by row.
+struct PIXEL_RUN {
+    int start, length;
+};
+std::vector<PIXEL_RUN> RUNS_OF(const std::vector<int>& pixels) {
+    std::vector<PIXEL_RUN> runs;
+    for (int i : pixels) {
+        if (!runs.empty() && runs.back().start + runs.back().length == i && i % SCREEN_WIDTH != 0)
+            ++runs.back().length;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+// China refilled in one colour and then another, as when it changes hands: the
+// fill over the runs it remembers, and the ordinary fill that finds them afresh.
+template <void (*FILL)(int16_t, int16_t, uint16_t)>
+void CHINA_REFILLED(benchmark::State& state) {
     const std::vector<int> pixels = CHINA_PIXELS();
     uint16_t colour = 2;
     for (auto _ : state) {
         colour = colour == 2 ? 3 : 2;
         SETFILLSTYLE(SOLIDFILL, colour);
-        FLOODFILL(static_cast<int16_t>(POS[39][1]), static_cast<int16_t>(POS[39][2]), 0);
-    }
-    state.counters["pixels"] = static_cast<double>(pixels.size());
-}
-BENCHMARK(BM_FLOODFILL_ONE_REGION)->Unit(benchmark::kMicrosecond);
-
-// The limit: the same pixels written straight into the framebuffer.
-void BM_DIRECT_WRITE_ONE_REGION(benchmark::State& state) {
-    const std::vector<int> pixels = CHINA_PIXELS();
-    uint8_t colour = 2;
-    for (auto _ : state) {
-        colour = colour == 2 ? 3 : 2;
-        for (int i : pixels) MACHINE.FRAMEBUFFER[i] = colour;
+        FILL(static_cast<int16_t>(POS[39][1]), static_cast<int16_t>(POS[39][2]), 0);
         benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
     }
     state.counters["pixels"] = static_cast<double>(pixels.size());
+    state.counters["runs"] = static_cast<double>(RUNS_OF(pixels).size());
 }
-BENCHMARK(BM_DIRECT_WRITE_ONE_REGION)->Unit(benchmark::kMicrosecond);
+void BM_FLOODFILL_ONE_REGION(benchmark::State& state) { CHINA_REFILLED<FLOODFILL>(state); }
+void BM_FLOODFILL_BY_SCAN_ONE_REGION(benchmark::State& state) { CHINA_REFILLED<FLOODFILL_BY_SCAN>(state); }
+BENCHMARK(BM_FLOODFILL_ONE_REGION)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FLOODFILL_BY_SCAN_ONE_REGION)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same runs written with memset, straight into the framebuffer.
+void BM_MEMSET_RUNS_ONE_REGION(benchmark::State& state) {
+    const std::vector<int> pixels = CHINA_PIXELS();
+    const std::vector<PIXEL_RUN> runs = RUNS_OF(pixels);
+    uint8_t colour = 2;
+    for (auto _ : state) {
+        colour = colour == 2 ? 3 : 2;
+        for (const PIXEL_RUN& run : runs)
+            std::memset(MACHINE.FRAMEBUFFER.data() + run.start, colour, static_cast<std::size_t>(run.length));
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+    state.counters["pixels"] = static_cast<double>(pixels.size());
+    state.counters["runs"] = static_cast<double>(runs.size());
+}
+BENCHMARK(BM_MEMSET_RUNS_ONE_REGION)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

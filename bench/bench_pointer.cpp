@@ -2,6 +2,10 @@
 // at a seed point (one probe) and where seven probes find nothing.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "display/map_screen.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
@@ -13,7 +17,9 @@ namespace {
 void TWO_PLAYER_MAP() {
     MACHINE_RESET();
     INSTALL_BUILT_IN_WORLD();
-    MAP_FILE_NAME = std::string(VELMORIA_RUN_DIR) + "/world90.map";
+    // The map picture is read only from the current directory.
+    if (chdir(VELMORIA_RUN_DIR) != 0) std::abort();
+    MAP_FILE_NAME = "world90.map";
     USING_MOUSE = false;  // no icon bar: the probes do not need it
     GAME = GAME_DATA_REC{};
     GAME.LEVEL = 1;

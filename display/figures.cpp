@@ -118,6 +118,9 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     // Levels 2 and 4 keep the other players' strength to themselves.
     if (GAME.LEVEL % 2 != 1) return;
     const PLAYER_REC& player = PLAYERS[I];
+    // The field is blanked and written again after every change of any player's
+    // counts: painted only where it then shows something new.
+    CONSOLE_HOLD_PAINTING();
     TEXTBACKGROUND(1);
     GOTOXY(X_POS[I], Y_POS2[I]);
     TEXT_COLOUR(PLAYER_COLS[I]);
@@ -141,6 +144,7 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     }
     TEXTBACKGROUND(0);
     TEXT_COLOUR(15);
+    CONSOLE_RELEASE_PAINTING();
 }
 
 void DISPLAY_ALL_STATS() {

@@ -8,6 +8,9 @@
 bool TRACE_OPEN(const std::string& path);
 // Called by the turn cycle after every GAME_TURN; does nothing without a trace.
 void TRACE_TURN(int16_t player);
+// Lines are buffered; the platform's flush of open files at a wait for input and
+// at the end of the run writes them out. TRACE_FLUSH writes them out now.
+void TRACE_FLUSH();
 void TRACE_CLOSE();
 // The trace line of the present state after `player`'s turn, without its line end.
 std::string TRACE_LINE(int16_t player);

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,19 @@ bool scan_pending = false;
 uint8_t pending_scan = 0;
 
 uint8_t background() { return TEXTATTR >> 4; }
+
+// MACHINE.CELL_PAINTED keeps what the pixels of each cell of the graphics screen
+// show. Text written again as it stands there (the turn line, a status field)
+// is then not painted again; its time is charged all the same.
+constexpr uint16_t NOT_PAINTED = 0;
+
+// While painting is held, cells written are recorded and charged, and painted
+// only when the hold ends, if they then show something else.
+bool painting_held = false;
+std::array<bool, TEXT_ROWS * TEXT_COLUMNS> cell_pending{};
+std::vector<int> pending_cells;
+
+uint16_t cell_value(uint8_t c, uint8_t attribute) { return static_cast<uint16_t>(1 + c + (attribute << 8)); }
 
 // Each glyph of the cell font as the pixel masks of its rows, made once.
 static_assert(CELL_WIDTH == 8, "a cell row is one group of pixels");
@@ -70,15 +84,65 @@ uint8_t* cell_pixels(int column, int row) {
     return MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
 }
 
-uint8_t* cell_text(int column, int row) { return MACHINE.GRAPHICS_TEXT.data() + (row * TEXT_COLUMNS + column) * 2; }
+
+void paint_cell(int index) {
+    const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    paint_rows(cell_pixels(index % TEXT_COLUMNS, index / TEXT_COLUMNS), text[0], cell_colours(text[1]));
+    MACHINE.CELL_PAINTED[index] = cell_value(text[0], text[1]);
+    MACHINE.PAINTED_ROWS |= 1u << (index / TEXT_COLUMNS);
+    MACHINE_CHANGED();
+}
+
+// The cells written while painting was held that do not show their text yet.
+void paint_pending_cells() {
+    for (int index : pending_cells) {
+        cell_pending[index] = false;
+        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+        if (MACHINE.CELL_PAINTED[index] != cell_value(text[0], text[1])) paint_cell(index);
+    }
+    pending_cells.clear();
+}
+
+// One character into a cell of the graphics screen: recorded, charged, and
+// painted unless the cell shows it already or painting is held. Characters that
+// paint nothing are counted in `uncharged` and charged together before the next
+// painting, since nothing is drawn between their charges; the caller charges
+// what is left.
+void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const CELL_COLOURS& colours,
+                       uint64_t& uncharged) {
+    const int index = row * TEXT_COLUMNS + column;
+    uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    text[0] = c;
+    text[1] = attribute;
+    // Output all the same: a program that keeps writing is not idle.
+    MACHINE.EMPTY_POLLS = 0;
+    if (painting_held) {
+        if (!cell_pending[index]) {
+            cell_pending[index] = true;
+            pending_cells.push_back(index);
+        }
+        ++uncharged;
+        return;
+    }
+    if (MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+        ++uncharged;
+        return;
+    }
+    if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+    uncharged = 0;
+    paint_rows(cell_pixels(column, row), c, colours);
+    MACHINE.CELL_PAINTED[index] = cell_value(c, attribute);
+    MACHINE.PAINTED_ROWS |= 1u << row;
+    MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+    MACHINE_CHANGED();
+}
 
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
     if (MACHINE.GRAPHICS_ON) {
-        paint_rows(cell_pixels(column, row), c, cell_colours(attribute));
-        uint8_t* text = cell_text(column, row);
-        text[0] = c;
-        text[1] = attribute;
-        MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
+        uint64_t uncharged = 0;
+        put_graphics_cell(column, row, c, attribute, cell_colours(attribute), uncharged);
+        if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+        return;
     } else {
         const int index = (row * TEXT_COLUMNS + column) * 2;
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -91,6 +155,7 @@ void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
 
 void scroll_up() {
     if (MACHINE.GRAPHICS_ON) {
+        paint_pending_cells();  // the text moves up with its pixels
         constexpr int row_pixels = CELL_HEIGHT * SCREEN_WIDTH;
         uint8_t* fb = MACHINE.FRAMEBUFFER.data();
         std::memmove(fb, fb + row_pixels, (TEXT_ROWS - 1) * row_pixels);
@@ -99,6 +164,10 @@ void scroll_up() {
         uint8_t* text = MACHINE.GRAPHICS_TEXT.data();
         std::memmove(text, text + TEXT_COLUMNS * 2, (TEXT_ROWS - 1) * TEXT_COLUMNS * 2);
         std::memset(text + (TEXT_ROWS - 1) * TEXT_COLUMNS * 2, 0, TEXT_COLUMNS * 2);
+        std::memmove(MACHINE.CELL_PAINTED.data(), MACHINE.CELL_PAINTED.data() + TEXT_COLUMNS,
+                     (TEXT_ROWS - 1) * TEXT_COLUMNS * sizeof MACHINE.CELL_PAINTED[0]);
+        std::fill(MACHINE.CELL_PAINTED.end() - TEXT_COLUMNS, MACHINE.CELL_PAINTED.end(), NOT_PAINTED);
+        MACHINE.PAINTED_ROWS >>= 1;
         MACHINE_CHARGE_WORK(WORK::CONSOLE_SCROLL_GRAPH);
     } else {
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -156,18 +225,29 @@ void put_on_graphics(std::string_view text) {
             continue;
         }
         int column = MACHINE.CURSOR_X;
-        uint8_t* pixels = cell_pixels(column, MACHINE.CURSOR_Y);
-        uint8_t* cell = cell_text(column, MACHINE.CURSOR_Y);
-        for (; i < text.size(); ++i, pixels += CELL_WIDTH, cell += 2) {
+        uint64_t uncharged = 0;  // characters written since the last charge, none painted
+        for (; i < text.size(); ++i) {
             const uint8_t c = static_cast<uint8_t>(text[i]);
             if (is_control(c)) break;
-            paint_rows(pixels, c, colours);
-            cell[0] = c;
-            cell[1] = attribute;
-            MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
-            MACHINE_CHANGED();
+            // Most text is written over itself (the turn line, the status panel):
+            // such a cell is only recorded here.
+            const int index = MACHINE.CURSOR_Y * TEXT_COLUMNS + column;
+            if (painting_held || MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+                MACHINE.GRAPHICS_TEXT[index * 2] = c;
+                MACHINE.GRAPHICS_TEXT[index * 2 + 1] = attribute;
+                MACHINE.EMPTY_POLLS = 0;
+                if (painting_held && !cell_pending[index]) {
+                    cell_pending[index] = true;
+                    pending_cells.push_back(index);
+                }
+                ++uncharged;
+            } else {
+                put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
+            }
             column = static_cast<uint8_t>(column + 1);  // as the cursor counts
             if (column >= TEXT_COLUMNS) {
+                if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+                uncharged = 0;
                 MACHINE.CURSOR_X = 0;
                 line_feed();
                 ++i;
@@ -175,6 +255,7 @@ void put_on_graphics(std::string_view text) {
             }
             MACHINE.CURSOR_X = static_cast<uint8_t>(column);
         }
+        if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
     }
 }
 
@@ -198,6 +279,7 @@ void CLRSCR() {
     if (MACHINE.GRAPHICS_ON) {
         MACHINE.FRAMEBUFFER.fill(background());
         MACHINE.GRAPHICS_TEXT.fill(0);
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
         MACHINE_CHARGE_WORK(WORK::CONSOLE_CLEAR_GRAPH);
     } else {
         uint8_t* memory = ACTIVE_TEXT_MEMORY();
@@ -289,7 +371,35 @@ void NOSOUND() {
 
 bool CONSOLE_CODE_PENDING() { return scan_pending; }
 
+void CONSOLE_CELLS_OVERDRAWN(int top, int bottom) {
+    top = std::max(top, 0) / CELL_HEIGHT;
+    bottom = std::min(bottom, SCREEN_HEIGHT - 1) / CELL_HEIGHT;
+    if (top > bottom) return;
+    // Most drawing is on the map, where the console has painted nothing.
+    const uint32_t rows = static_cast<uint32_t>((uint64_t{2} << bottom) - (uint64_t{1} << top));
+    if ((MACHINE.PAINTED_ROWS & rows) == 0 && pending_cells.empty()) return;
+    MACHINE.PAINTED_ROWS &= ~rows;
+    std::fill(MACHINE.CELL_PAINTED.begin() + top * TEXT_COLUMNS, MACHINE.CELL_PAINTED.begin() + (bottom + 1) * TEXT_COLUMNS,
+              NOT_PAINTED);
+    if (pending_cells.empty()) return;
+    // Text still held back there is the text the drawing went over: it stays unpainted.
+    std::fill(cell_pending.begin() + top * TEXT_COLUMNS, cell_pending.begin() + (bottom + 1) * TEXT_COLUMNS, false);
+    std::erase_if(pending_cells, [](int index) { return !cell_pending[index]; });
+}
+
+void CONSOLE_HOLD_PAINTING() { painting_held = true; }
+
+void CONSOLE_RELEASE_PAINTING() {
+    painting_held = false;
+    paint_pending_cells();
+}
+
 void CRT_RESET() {
+    MACHINE.CELL_PAINTED.fill(NOT_PAINTED);
+    MACHINE.PAINTED_ROWS = 0;
+    cell_pending.fill(false);
+    pending_cells.clear();
+    painting_held = false;
     TEXTATTR = 0x07;
     scan_pending = false;
     pending_scan = 0;

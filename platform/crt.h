@@ -48,5 +48,15 @@ void NOSOUND();
 // --- For the platform layer
 // The second code of an extended key is waiting for the next READKEY.
 bool CONSOLE_CODE_PENDING();
+// Every drawing on the graphics screen other than the console's tells it which
+// pixel rows (inclusive) it may have reached: the text cells there are painted
+// again when next written.
+void CONSOLE_CELLS_OVERDRAWN(int top, int bottom);
+// Between these two, console text on the graphics screen is recorded and charged
+// as ever, but painted only at the end, and only in cells that then show other
+// text than before: a status field cleared and written again as it was costs no
+// painting. Only console output may come between them.
+void CONSOLE_HOLD_PAINTING();
+void CONSOLE_RELEASE_PAINTING();
 // Console defaults: attribute 7, no code pending (part of MACHINE_RESET).
 void CRT_RESET();

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/crt.h"
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pixel_rows.h"
@@ -186,6 +187,7 @@ void INITGRAPH(int16_t& driver, int16_t& mode, std::string_view) {
     MACHINE.VIDEO_MODE = VIDEO_MODE_EGA_HIGH;
     MACHINE.FRAMEBUFFER.fill(0);
     MACHINE.GRAPHICS_TEXT.fill(0);
+    CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE.PALETTE = DEFAULT_PALETTE;
     MACHINE.CURSOR_X = MACHINE.CURSOR_Y = 0;
     restore_defaults();
@@ -234,6 +236,7 @@ void CLEARDEVICE() {
     if (!graphics_on()) return;
     MACHINE.FRAMEBUFFER.fill(0);
     MACHINE.GRAPHICS_TEXT.fill(0);
+    CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE_CHARGE_WORK(WORK::CLEAR_DEVICE);
     MACHINE_CHANGED();
 }
@@ -241,6 +244,7 @@ void CLEARDEVICE() {
 void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics_on()) return;
     uint64_t painted = draw_line(x1, y1, x2, y2, state.colour);
+    CONSOLE_CELLS_OVERDRAWN(std::min(y1, y2), std::max(y1, y2));
     MACHINE_CHARGE_WORK(WORK::LINE_CALL);
     MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
     MACHINE_CHANGED();
@@ -250,6 +254,7 @@ void RECTANGLE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics_on()) return;
     uint64_t painted = draw_line(x1, y1, x2, y1, state.colour) + draw_line(x2, y1, x2, y2, state.colour) +
                        draw_line(x2, y2, x1, y2, state.colour) + draw_line(x1, y2, x1, y1, state.colour);
+    CONSOLE_CELLS_OVERDRAWN(std::min(y1, y2), std::max(y1, y2));
     MACHINE_CHARGE_WORK(WORK::LINE_CALL, 4);
     MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
     MACHINE_CHANGED();
@@ -258,6 +263,7 @@ void RECTANGLE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void PUTPIXEL(int16_t x, int16_t y, uint16_t colour) {
     if (!graphics_on()) return;
     if (on_screen(x, y)) pixel(x, y) = colour & 0x0F;
+    CONSOLE_CELLS_OVERDRAWN(y, y);
     MACHINE_CHARGE_WORK(WORK::PIXEL);
     MACHINE_CHANGED();
 }
@@ -277,19 +283,86 @@ void SETFILLSTYLE(uint16_t pattern, uint16_t colour) {
     state.fill_colour = colour & 0x0F;
 }
 
-void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
-    if (!graphics_on()) return;
-    MACHINE_CHARGE_WORK(WORK::FILL_CALL);
-    const uint8_t border = border_colour & 0x0F;
-    if (!on_screen(seed_x, seed_y) || pixel(seed_x, seed_y) == border) return;
-    const uint8_t colour = state.fill_pattern == EMPTYFILL ? 0 : state.fill_colour;
+namespace {
 
+// A painted run of a fill: `length` pixels from framebuffer offset `start`.
+struct FILL_RUN {
+    int32_t start;
+    int32_t length;
+};
+
+// The runs the last fill from one seed painted, and the border pixels around
+// them: the pixels just left and right of each run and those above and below
+// it that it did not paint. While no run holds a border pixel and every pixel
+// around them still is one, the fill from that seed reaches exactly these runs
+// again, whatever colours they have been painted since.
+struct REMEMBERED_FILL {
+    bool valid = false;
+    int16_t x = 0, y = 0;
+    uint8_t border = 0;
+    std::vector<FILL_RUN> runs;
+    std::vector<FILL_RUN> around;  // the border pixels, in runs along the rows
+    uint64_t pixels = 0;
+    int top = 0, bottom = 0;  // the rows of the runs
+};
+
+// Slots by seed point: the map's regions and their second pieces fit with room
+// to spare; a pointer's probes at other points take a slot over in turn.
+constexpr std::size_t REMEMBERED_FILLS = 256;
+std::vector<REMEMBERED_FILL> remembered_fills(REMEMBERED_FILLS);
+
+REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
+    const auto key = static_cast<uint32_t>(y) * SCREEN_WIDTH + static_cast<uint32_t>(x);
+    return remembered_fills[(key * 2654435761u) >> 24];
+}
+
+// Whether any of `count` pixels from `p` is of colour `c` (`ANY`), or whether all
+// are (`!ANY`). A check of at least 16 pixels looks at its last 16 even where they
+// overlap the ones before, so no pixel is taken one at a time.
+template <bool ANY>
+bool colour_among(const uint8_t* p, int count, uint8_t c) {
+#if defined(__SSE2__)
+    if (count >= 16) {
+        const __m128i want = _mm_set1_epi8(static_cast<char>(c));
+        auto hits = [&](const uint8_t* at) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), want));
+        };
+        for (int done = 0;; done += 16) {
+            const int h = hits(p + std::min(done, count - 16));
+            if (ANY ? h != 0 : h != 0xFFFF) return ANY;
+            if (done + 16 >= count) return !ANY;
+        }
+    }
+#endif
+    for (; count > 0; ++p, --count)
+        if ((*p == c) == ANY) return ANY;
+    return !ANY;
+}
+
+bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, int16_t y, uint8_t border) {
+    if (!fill.valid || fill.x != x || fill.y != y || fill.border != border) return false;
+    for (const FILL_RUN& run : fill.runs)
+        if (colour_among<true>(fb + run.start, run.length, border)) return false;
+    for (const FILL_RUN& run : fill.around)
+        if (!colour_among<false>(fb + run.start, run.length, border)) return false;
+    return true;
+}
+
+struct FILL_COUNT {
+    uint64_t spans = 0, painted = 0;
+    int top = SCREEN_HEIGHT, bottom = -1;  // the rows painted
+};
+
+// The ordinary fill on framebuffer `fb`, from a seed that is on screen and not of
+// the border colour. With `remember`, it notes the runs it paints and what
+// encloses them.
+FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border, uint8_t colour,
+                     REMEMBERED_FILL* remember) {
     if (++fill_generation == 0) {  // the marks wrapped: start them afresh
         std::fill(fill_marks.begin(), fill_marks.end(), 0);
         fill_generation = 1;
     }
     const uint8_t mark = fill_generation;
-    uint8_t* fb = MACHINE.FRAMEBUFFER.data();
     uint8_t* marks = fill_marks.data();
     auto closed = [&](int row, int x, int count) { return closed_pixels(fb + row, marks + row, x, count, border, mark); };
 
@@ -299,7 +372,8 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
     static std::vector<SPAN_SEED> stack;
     stack.clear();
     stack.push_back({seed_x, seed_y});
-    uint64_t spans = 0, painted = 0;
+    if (remember != nullptr) remember->runs.clear();
+    FILL_COUNT count_of;
     while (!stack.empty()) {
         SPAN_SEED s = stack.back();
         stack.pop_back();
@@ -322,8 +396,11 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
         }
         std::memset(fb + row + left, colour, static_cast<std::size_t>(right - left + 1));
         std::memset(marks + row + left, mark, static_cast<std::size_t>(right - left + 1));
-        ++spans;
-        painted += static_cast<uint64_t>(right - left + 1);
+        if (remember != nullptr) remember->runs.push_back({row + left, right - left + 1});
+        ++count_of.spans;
+        count_of.painted += static_cast<uint64_t>(right - left + 1);
+        count_of.top = std::min<int>(count_of.top, s.y);
+        count_of.bottom = std::max<int>(count_of.bottom, s.y);
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
             const int nrow = ny * SCREEN_WIDTH;
@@ -337,9 +414,92 @@ void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
             }
         }
     }
-    MACHINE_CHARGE_WORK(WORK::FILL_SPAN, spans);
-    MACHINE_CHARGE_WORK(WORK::FILL_PIXEL, painted);
+    if (remember != nullptr) {
+        // Every pixel next to the painted ones that was not painted stopped the
+        // fill, so it is of the border colour (or the screen's edge stopped it).
+        static std::vector<int32_t> around;
+        around.clear();
+        for (const FILL_RUN& run : remember->runs) {
+            const int y = run.start / SCREEN_WIDTH, left = run.start % SCREEN_WIDTH;
+            const int right = left + run.length - 1;
+            if (left > 0) around.push_back(run.start - 1);
+            if (right < SCREEN_WIDTH - 1) around.push_back(run.start + run.length);
+            for (int ny : {y - 1, y + 1}) {
+                if (ny < 0 || ny >= SCREEN_HEIGHT) continue;
+                for (int at = ny * SCREEN_WIDTH + left, last = ny * SCREEN_WIDTH + right; at <= last; ++at)
+                    if (marks[at] != mark) around.push_back(at);
+            }
+        }
+        // Each pixel once, and neighbours along a row as one run to check.
+        std::sort(around.begin(), around.end());
+        around.erase(std::unique(around.begin(), around.end()), around.end());
+        remember->around.clear();
+        for (int32_t at : around) {
+            FILL_RUN* last = remember->around.empty() ? nullptr : &remember->around.back();
+            if (last != nullptr && last->start + last->length == at && at % SCREEN_WIDTH != 0)
+                ++last->length;
+            else
+                remember->around.push_back({at, 1});
+        }
+        remember->pixels = count_of.painted;
+        remember->top = count_of.top;
+        remember->bottom = count_of.bottom;
+        remember->valid = true;
+        remember->x = seed_x;
+        remember->y = seed_y;
+        remember->border = border;
+    }
+    return count_of;
+}
+
+// What every fill shares: no effect without graphics or on a seed off the screen
+// or on the border, the machine time charged by the runs and pixels painted.
+template <typename PAINT>
+void fill_and_charge(int16_t seed_x, int16_t seed_y, uint16_t border_colour, PAINT paint) {
+    if (!graphics_on()) return;
+    MACHINE_CHARGE_WORK(WORK::FILL_CALL);
+    const uint8_t border = border_colour & 0x0F;
+    if (!on_screen(seed_x, seed_y) || pixel(seed_x, seed_y) == border) return;
+    const uint8_t colour = state.fill_pattern == EMPTYFILL ? 0 : state.fill_colour;
+    const FILL_COUNT count = paint(border, colour);
+    CONSOLE_CELLS_OVERDRAWN(count.top, count.bottom);
+    MACHINE_CHARGE_WORK(WORK::FILL_SPAN, count.spans);
+    MACHINE_CHARGE_WORK(WORK::FILL_PIXEL, count.painted);
     MACHINE_CHANGED();
+}
+
+}  // namespace
+
+void FLOODFILL(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
+    fill_and_charge(seed_x, seed_y, border_colour, [&](uint8_t border, uint8_t colour) {
+        uint8_t* fb = MACHINE.FRAMEBUFFER.data();
+        REMEMBERED_FILL& remembered = remembered_fill(seed_x, seed_y);
+        // A region refilled in another colour is painted over the runs found last
+        // time, once they are seen to be enclosed as they were.
+        if (!still_encloses(remembered, fb, seed_x, seed_y, border))
+            return scan_fill(fb, seed_x, seed_y, border, colour, &remembered);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+        std::vector<uint8_t> expected(MACHINE.FRAMEBUFFER.begin(), MACHINE.FRAMEBUFFER.end());
+        const FILL_COUNT expected_count = scan_fill(expected.data(), seed_x, seed_y, border, colour, nullptr);
+#endif
+        for (const FILL_RUN& run : remembered.runs)
+            std::memset(fb + run.start, colour, static_cast<std::size_t>(run.length));
+        const FILL_COUNT count{remembered.runs.size(), remembered.pixels, remembered.top, remembered.bottom};
+#if defined(VELMORIA_CHECK_INVARIANTS)
+        if (std::memcmp(expected.data(), fb, expected.size()) != 0 || expected_count.spans != count.spans ||
+            expected_count.painted != count.painted) {
+            std::fputs("velmoria: a fill over remembered runs differs from the ordinary fill\n", stderr);
+            std::abort();
+        }
+#endif
+        return count;
+    });
+}
+
+void FLOODFILL_BY_SCAN(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
+    fill_and_charge(seed_x, seed_y, border_colour, [&](uint8_t border, uint8_t colour) {
+        return scan_fill(MACHINE.FRAMEBUFFER.data(), seed_x, seed_y, border, colour, nullptr);
+    });
 }
 
 uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -556,6 +716,7 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
         case NOTPUT: put_rows<NOTPUT>(x0, y0, width, height, in + 4); break;
         default: put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
     }
+    CONSOLE_CELLS_OVERDRAWN(y0, y0 + height - 1);
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
     MACHINE_CHANGED();
@@ -609,6 +770,7 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     if (!graphics_on()) return;
     if (const STROKE_FONT* f = stroke_font()) {
         uint64_t painted = STROKE_OUTTEXT(*f, state.char_size, state.direction, x, y, text, state.colour);
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);  // strokes reach beyond the text's box
         MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
         MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
         MACHINE_CHANGED();
@@ -633,6 +795,10 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
         }
         cell_pixels += static_cast<uint64_t>(64 * scale * scale);
     }
+    if (state.direction == HORIZDIR)
+        CONSOLE_CELLS_OVERDRAWN(y, y + 8 * scale - 1);
+    else
+        CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_PIXEL, cell_pixels);
     MACHINE_CHANGED();

@@ -78,7 +78,13 @@ uint16_t GETPIXEL(int16_t x, int16_t y);
 void SETFILLSTYLE(uint16_t pattern, uint16_t colour);
 // Paints every pixel 4-connected to the seed that is not of the border colour,
 // whatever its previous colour. A seed on the border colour paints nothing.
+// A region is filled again and again in its owners' colours, so each fill keeps
+// the runs it painted and the next fill from the same seed paints them directly
+// while everything inside and around them is enclosed as it was.
 void FLOODFILL(int16_t x, int16_t y, uint16_t border);
+// The same fill found afresh pixel by pixel, for comparison: the pixels painted
+// and the time charged are FLOODFILL's.
+void FLOODFILL_BY_SCAN(int16_t x, int16_t y, uint16_t border);
 
 // Saved images: 2-byte width-1, 2-byte height-1 (little-endian), then for each row
 // the four colour planes (bit 0 first) of ceil(width/8) bytes each, leftmost pixel

@@ -193,7 +193,9 @@ void MACHINE_INPUT_POLL() {
     uint64_t before = MACHINE.INPUT_SERIAL;
     backend->PUMP(false);
     if (MACHINE.INPUT_SERIAL == before) {
-        ++MACHINE.EMPTY_POLLS;
+        // From now on the program counts as waiting for input: what it has written
+        // to files (the turn trace) goes out, so a kill at a prompt loses none of it.
+        if (++MACHINE.EMPTY_POLLS == IDLE_POLLS) std::fflush(nullptr);
         MACHINE_CHARGE_WORK(WORK::EMPTY_POLL);
     } else {
         MACHINE.EMPTY_POLLS = 0;
@@ -202,6 +204,7 @@ void MACHINE_INPUT_POLL() {
 
 void MACHINE_INPUT_WAIT() {
     notice_direct_text_writes();
+    std::fflush(nullptr);  // as at the start of an idle spell above
     backend->PUMP(true);
     MACHINE.EMPTY_POLLS = 0;
 }

@@ -38,6 +38,11 @@ struct MACHINE_STATE {
     // Console text drawn on the graphics screen, cell by cell, so that a snapshot
     // can read the message line back as text. Cleared whenever the screen is.
     std::array<uint8_t, TEXT_MEMORY_SIZE> GRAPHICS_TEXT{};
+    // What the console last painted in each cell of the graphics screen, while no
+    // other drawing has reached the cell's rows: 1 + character + 256 * attribute;
+    // 0 where the pixels may show anything (platform/crt.cpp).
+    std::array<uint16_t, TEXT_ROWS * TEXT_COLUMNS> CELL_PAINTED{};
+    uint32_t PAINTED_ROWS = 0;  // bit r: row r may hold a cell of CELL_PAINTED not 0
     uint8_t CURSOR_X = 0, CURSOR_Y = 0;            // hardware cursor, 0-based
     uint8_t CURSOR_START = 6, CURSOR_END = 7;      // scan lines; start bit 5 set hides it
 

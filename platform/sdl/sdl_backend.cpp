@@ -38,6 +38,7 @@ namespace {
 constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 times a second
 constexpr int64_t EVENT_CHECK_US = 10'000;     // how often long work looks at the window's events
 constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input wakes at least this often
+constexpr int64_t IDLE_POLL_REST_US = 20'000;   // the rest of an empty poll while the program idles
 constexpr int64_t SYSTEM_CURSOR_RETURN_US = 300'000;
 // How long the title confirms a screenshot.
 constexpr int64_t SCREENSHOT_NOTE_US = 4'000'000;
@@ -343,8 +344,19 @@ void WINDOW_BACKEND::PUMP(bool wait) {
         if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, true);
         PRESENT_IF_DUE(now);
         // A poll that finds nothing lets the process rest a millisecond, so a
-        // program that polls without pause does not keep a core busy.
-        if (!input && SDL_WaitEventTimeout(nullptr, 1)) DRAIN_EVENTS();
+        // program that polls without pause does not keep a core busy. Once it
+        // counts as waiting for input (a prompt, a wait for a click) it rests
+        // longer: any event still ends the rest at once, and a frame that is due
+        // is not held up.
+        if (!input) {
+            int64_t rest_us = 1000;
+            if (MACHINE.EMPTY_POLLS >= IDLE_POLLS) {
+                now = now_us();
+                rest_us = IDLE_POLL_REST_US;
+                if (NEEDS_PRESENT(now)) rest_us = std::clamp<int64_t>(last_present_us_ + FRAME_US - now, 1000, rest_us);
+            }
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(rest_us / 1000))) DRAIN_EVENTS();
+        }
         HALT_IF_CLOSING();
         return;
     }

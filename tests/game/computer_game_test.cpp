@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "game/trace.h"
+#include "platform/crt.h"
+#include "platform/machine.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -130,6 +132,26 @@ TEST_F(TRACE_TEST, EachTurnWritesTheStateAsPlainIntegers) {
     const std::vector<std::string> now = SPLIT(TRACE_LINE(GAME.NUM_PLAYERS), ' ');
     EXPECT_EQ(std::vector<std::string>(last.begin() + 2, last.end() - 2),
               std::vector<std::string>(now.begin() + 2, now.end() - 2));
+}
+
+// Lines are written in blocks; what was played is on disk as soon as the program
+// waits for input, by a blocking read or by polls that keep finding nothing.
+TEST_F(TRACE_TEST, ThePlayedTurnsAreOnDiskOnceTheProgramWaitsForInput) {
+    const COMPUTER_GAME game{4, 99, false, 0, 2};
+    for (const bool blocking : {true, false}) {
+        const std::string file = path(blocking ? "velmoria_trace_read.txt" : "velmoria_trace_polls.txt");
+        ASSERT_TRUE(TRACE_OPEN(file));
+        const GAME_OUTCOME outcome = PLAY_CHECKED_COMPUTER_GAME(game, NO_VIEW);
+        EXPECT_EQ(READ_FILE(file), "") << "the trace is not buffered";
+        if (blocking) {
+            READKEY();  // answered by the backend with a space
+        } else {
+            MACHINE.EMPTY_POLLS = 0;
+            for (uint32_t poll = 0; poll < IDLE_POLLS; ++poll) EXPECT_FALSE(KEYPRESSED());
+        }
+        EXPECT_EQ(static_cast<int32_t>(SPLIT(READ_FILE(file), '\n').size()), outcome.TURNS) << blocking;
+        TRACE_CLOSE();
+    }
 }
 
 }  // namespace
