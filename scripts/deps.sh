@@ -9,7 +9,7 @@ PACKAGES=(
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev python3-matplotlib parallel bsdutils
   dpkg-dev file
 )
 
