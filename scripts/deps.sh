@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   clang libclang-rt-14-dev
-  libcli11-dev
+  libcli11-dev nlohmann-json3-dev python3-matplotlib parallel bsdutils
   dpkg-dev file
 )
 
