@@ -9,8 +9,9 @@ PACKAGES=(
   libsdl2-dev libpng-dev zlib1g-dev
   console-setup-linux hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   libcli11-dev
+  clang libclang-rt-14-dev
+  libcli11-dev nlohmann-json3-dev python3-matplotlib parallel bsdutils
   dpkg-dev file
 )
 

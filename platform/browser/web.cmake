@@ -20,6 +20,7 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp console/*.cpp game/*.cpp ai/*.cpp
   display/*.cpp interaction/*.cpp program/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/app/velmoria_lab.cpp)  # the lab's own program, not the page's
 list(APPEND WEB_SOURCES ${APP_SOURCES} ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
 add_executable(velmoria ${WEB_SOURCES})
 target_include_directories(velmoria PRIVATE ${CMAKE_SOURCE_DIR})
@@ -44,6 +45,12 @@ foreach(name ${WEB_DATA_NAMES})
   list(APPEND WEB_DATA_FILES ${NATIVE_RUN}/${name})
 endforeach()
 list(APPEND WEB_DATA_FILES ${HAND_DATA})
+# The worlds shipped besides World 1990, made from worlds/ by the native build.
+file(GLOB WORLD_TEXTS CONFIGURE_DEPENDS worlds/*.txt)
+foreach(text ${WORLD_TEXTS})
+  get_filename_component(base ${text} NAME_WE)
+  list(APPEND WEB_DATA_FILES ${NATIVE_RUN}/${base}.wld ${NATIVE_RUN}/${base}.map)
+endforeach()
 add_custom_command(OUTPUT ${WEB_DATA_DIR}/.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_DATA_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_DATA_DIR}

@@ -1,0 +1,119 @@
+// velmoria-lab: the tournament lab. Plays seeded computer-only games with no
+// drawing on every core and writes their results; merges results and reports
+// on them. Each game is the game the program plays with the same seed and the
+// same answers on its setup form.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "lab/lab_play.h"
+#include "lab/lab_report.h"
+
+namespace {
+
+// The first interrupt lets the games in progress end and be written; a second
+// one ends the lab at once.
+void STOP_AFTER_GAMES_IN_PROGRESS(int signal_number) {
+    LAB_STOP = 1;
+    std::signal(signal_number, SIG_DFL);
+}
+
+// "P=a,b,c,d": player P's attack, placement, initial placement and retreat styles.
+std::string ADD_STYLE(const std::string& text, LAB_OPTIONS& options) {
+    int player, a, b, c, d;
+    char end;
+    if (std::sscanf(text.c_str(), "%d=%d,%d,%d,%d%c", &player, &a, &b, &c, &d, &end) != 5)
+        return "--style takes PLAYER=A,B,C,D, for example 3=2,2,4,1";
+    for (int v : {a, b, c, d})
+        if (v < 1 || v > 4) return "--style values run from 1 to 4";
+    if (player < 1 || player > 10) return "--style names a player from 1 to 10";
+    options.STYLES[static_cast<int16_t>(player)] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b),
+                                                    static_cast<uint8_t>(c), static_cast<uint8_t>(d)};
+    return {};
+}
+
+std::string SET_SHARD(const std::string& text, PLAY_PLAN& plan) {
+    long long k, n;
+    char end;
+    if (std::sscanf(text.c_str(), "%lld/%lld%c", &k, &n, &end) != 2 || n < 1 || k < 1 || k > n)
+        return "--shard takes K/N with 1 <= K <= N, for example 2/8";
+    plan.SHARD = k;
+    plan.SHARDS = n;
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"velmoria-lab: seeded computer-only games of Velmoria by the thousand, and reports on them"};
+    app.require_subcommand(1);
+
+    PLAY_PLAN plan;
+    std::vector<std::string> styles;
+    std::string shard;
+    CLI::App* play = app.add_subcommand("play", "play computer-only games and write one JSON line per game");
+    // A later value of an option overrides an earlier one, so that scripts can add to a command line.
+    play->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    play->add_option("--world", plan.OPTIONS.WORLD, "world file to play on (default: the built-in world)");
+    play->add_option("--players", plan.OPTIONS.PLAYERS, "number of players, 2-10")->capture_default_str();
+    play->add_option("--win", plan.OPTIONS.WIN, "regions to win (default: every region of the world)");
+    play->add_option("--move", plan.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
+    play->add_flag("--retreat", plan.OPTIONS.RETREAT, "allow defending armies to retreat");
+    play->add_flag("--random-styles", plan.OPTIONS.RANDOM_STYLES,
+                   "draw the players' characteristics from each game's seed, as the setup form does");
+    play->add_option("--style", styles, "player P's characteristics, P=attack,placement,initial,retreat (1-4 each); repeatable")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    play->add_option("--games", plan.GAMES, "number of games")->capture_default_str();
+    play->add_option("--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
+    play->add_option("--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
+        ->capture_default_str();
+    play->add_option("--jobs", plan.JOBS, "games played at once (default: every core)");
+    play->add_option("--shard", shard, "play only game g with g mod N = K-1");
+    play->add_option("--out", plan.OUT, "results file (default: standard output)");
+    play->add_flag("--resume", plan.RESUME, "play only the games missing from the results file");
+    play->add_option("--trace", plan.TRACE, "write the turn trace of the game (with --games 1)");
+
+    REPORT_PLAN report;
+    CLI::App* rep = app.add_subcommand("report", "merge results files and print a table of win rates");
+    rep->add_option("files", report.FILES, "results files (for example the shards of a run)")->required();
+    rep->add_flag("--csv", report.CSV, "write the report as CSV");
+    rep->add_option("--plots", report.PLOTS, "folder for PNG and SVG charts");
+    rep->add_option("--plot-seed", report.PLOT_SEED, "seed of the game whose region shares are charted (default: the first)");
+    rep->add_option("--python", report.PYTHON, "the Python with matplotlib that draws the charts")->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "velmoria-lab: %s (try --help)\n", e.what());
+        return 2;
+    }
+
+    if (play->parsed()) {
+        for (const std::string& s : styles) {
+            const std::string error = ADD_STYLE(s, plan.OPTIONS);
+            if (!error.empty()) {
+                std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        if (!shard.empty()) {
+            const std::string error = SET_SHARD(shard, plan);
+            if (!error.empty()) {
+                std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        plan.PROGRESS = isatty(STDERR_FILENO) == 1;
+        std::signal(SIGINT, STOP_AFTER_GAMES_IN_PROGRESS);
+        std::signal(SIGTERM, STOP_AFTER_GAMES_IN_PROGRESS);
+        return RUN_PLAY(plan);
+    }
+    return RUN_REPORT(report);
+}

@@ -1,0 +1,189 @@
+#include "lab/lab_results.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+using JSON = nlohmann::ordered_json;
+
+namespace {
+
+JSON OPTIONS_OBJECT(const LAB_OPTIONS& o) {
+    JSON styles = JSON::object();
+    for (const auto& [player, style] : o.STYLES) styles[std::to_string(player)] = style;
+    return JSON{{"world", o.WORLD.empty() ? JSON(nullptr) : JSON(o.WORLD)},
+                {"players", o.PLAYERS},
+                {"win", o.WIN},
+                {"move", o.MOVE},
+                {"retreat", o.RETREAT},
+                {"random_styles", o.RANDOM_STYLES},
+                {"styles", styles},
+                {"round_limit", o.ROUND_LIMIT}};
+}
+
+// Integer field within [low, high]; false when missing, of another type or out of range.
+bool INTEGER(const JSON& j, const char* key, int64_t low, int64_t high, int64_t& value) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return false;
+    value = it->get<int64_t>();
+    return value >= low && value <= high;
+}
+
+bool INTEGER_LIST(const JSON& j, const char* key, size_t size, int64_t low, int64_t high,
+                  std::vector<int64_t>& values) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != size) return false;
+    values.clear();
+    for (const JSON& v : *it) {
+        if (!v.is_number_integer()) return false;
+        const int64_t x = v.get<int64_t>();
+        if (x < low || x > high) return false;
+        values.push_back(x);
+    }
+    return true;
+}
+
+bool STYLE(const JSON& j, LAB_STYLE& style) {
+    if (!j.is_array() || j.size() != MAX_ATTRIB) return false;
+    for (size_t k = 0; k < MAX_ATTRIB; ++k) {
+        if (!j[k].is_number_integer()) return false;
+        const int64_t v = j[k].get<int64_t>();
+        if (v < 1 || v > 4) return false;
+        style[k] = static_cast<uint8_t>(v);
+    }
+    return true;
+}
+
+bool PARSE_OPTIONS(const JSON& j, LAB_OPTIONS& o, std::string& reason) {
+    reason = "bad options";
+    if (!j.is_object()) return false;
+    auto world = j.find("world");
+    if (world == j.end() || !(world->is_null() || world->is_string())) return false;
+    o.WORLD = world->is_null() ? std::string() : world->get<std::string>();
+    int64_t v;
+    if (!INTEGER(j, "players", 2, ABS_MAX_PLAYER, v)) return false;
+    o.PLAYERS = static_cast<int16_t>(v);
+    if (!INTEGER(j, "win", 1, ABS_MAX_REG, v)) return false;
+    o.WIN = static_cast<int16_t>(v);
+    if (!INTEGER(j, "move", 1, 99, v)) return false;
+    o.MOVE = static_cast<int16_t>(v);
+    if (!INTEGER(j, "round_limit", 1, 30000, v)) return false;
+    o.ROUND_LIMIT = static_cast<int32_t>(v);
+    auto retreat = j.find("retreat");
+    auto random_styles = j.find("random_styles");
+    if (retreat == j.end() || !retreat->is_boolean()) return false;
+    if (random_styles == j.end() || !random_styles->is_boolean()) return false;
+    o.RETREAT = retreat->get<bool>();
+    o.RANDOM_STYLES = random_styles->get<bool>();
+    auto styles = j.find("styles");
+    if (styles == j.end() || !styles->is_object()) return false;
+    o.STYLES.clear();
+    for (auto it = styles->begin(); it != styles->end(); ++it) {
+        int player = 0;
+        try {
+            size_t used = 0;
+            player = std::stoi(it.key(), &used);
+            if (used != it.key().size()) return false;
+        } catch (...) {
+            return false;
+        }
+        if (player < 1 || player > o.PLAYERS) return false;
+        LAB_STYLE s{};
+        if (!STYLE(it.value(), s)) return false;
+        o.STYLES[static_cast<int16_t>(player)] = s;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string OPTIONS_JSON(const LAB_OPTIONS& options) { return OPTIONS_OBJECT(options).dump(); }
+
+std::string RESULT_LINE(const LAB_OPTIONS& options, const LAB_RESULT& r) {
+    JSON styles = JSON::array();
+    for (const LAB_STYLE& s : r.STYLES) styles.push_back(s);
+    JSON j{{"game", r.GAME},
+           {"seed", r.SEED},
+           {"options", OPTIONS_OBJECT(options)},
+           {"styles", styles},
+           {"winner", r.WINNER},
+           {"end", r.STALLED ? "stalled" : "won"},
+           {"turns", r.TURNS},
+           {"rounds", r.ROUNDS},
+           {"eliminated", r.ELIMINATED},
+           {"regions", r.REGIONS},
+           {"armies", r.ARMIES}};
+    return j.dump();
+}
+
+bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string& reason) {
+    const JSON j = JSON::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        reason = "not a JSON object";
+        return false;
+    }
+    LAB_RECORD rec;
+    LAB_RESULT& r = rec.RESULT;
+    auto options = j.find("options");
+    if (options == j.end() || !PARSE_OPTIONS(*options, rec.PLAYED_WITH, reason)) return false;
+    rec.OPTIONS = OPTIONS_JSON(rec.PLAYED_WITH);
+    const int64_t players = rec.PLAYED_WITH.PLAYERS;
+
+    reason = "bad results";
+    int64_t v;
+    if (!INTEGER(j, "game", 0, INT64_MAX, v)) return false;
+    r.GAME = v;
+    if (!INTEGER(j, "seed", 0, UINT32_MAX, v)) return false;
+    r.SEED = static_cast<uint32_t>(v);
+    if (!INTEGER(j, "winner", 0, players, v)) return false;
+    r.WINNER = static_cast<int16_t>(v);
+    if (!INTEGER(j, "turns", 0, INT32_MAX, v)) return false;
+    r.TURNS = static_cast<int32_t>(v);
+    if (!INTEGER(j, "rounds", 0, 30000, v)) return false;
+    r.ROUNDS = static_cast<int16_t>(v);
+    auto end = j.find("end");
+    if (end == j.end() || !end->is_string()) return false;
+    const std::string how = end->get<std::string>();
+    if (how != "won" && how != "stalled") return false;
+    r.STALLED = how == "stalled";
+    if (r.STALLED != (r.WINNER == 0)) return false;
+
+    auto styles = j.find("styles");
+    if (styles == j.end() || !styles->is_array() || static_cast<int64_t>(styles->size()) != players) return false;
+    for (const JSON& s : *styles) {
+        LAB_STYLE style{};
+        if (!STYLE(s, style)) return false;
+        r.STYLES.push_back(style);
+    }
+    std::vector<int64_t> list;
+    if (!INTEGER_LIST(j, "eliminated", players, 0, INT32_MAX, list)) return false;
+    for (int64_t x : list) r.ELIMINATED.push_back(static_cast<int32_t>(x));
+    if (!INTEGER_LIST(j, "regions", players, 0, ABS_MAX_REG, list)) return false;
+    for (int64_t x : list) r.REGIONS.push_back(static_cast<int16_t>(x));
+    if (!INTEGER_LIST(j, "armies", players, 0, INT32_MAX, list)) return false;
+    for (int64_t x : list) r.ARMIES.push_back(static_cast<int32_t>(x));
+
+    rec.LINE = line;
+    record = std::move(rec);
+    return true;
+}
+
+bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records,
+                       std::vector<int64_t>& line_numbers, std::vector<RESULTS_FILE_PROBLEM>& problems) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    int64_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty()) continue;
+        LAB_RECORD record;
+        std::string reason;
+        if (PARSE_RESULT_LINE(line, record, reason)) {
+            records.push_back(std::move(record));
+            line_numbers.push_back(number);
+        } else {
+            problems.push_back({path, number, reason});
+        }
+    }
+    return !in.bad();
+}

@@ -1,0 +1,285 @@
+// velmoria-world as its users run it: dump and build give world files back
+// byte for byte, and a world text with faults gets every fault named with its
+// line, and nothing written.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct TOOL_RUN {
+    int STATUS;
+    std::string OUT, ERR;
+};
+
+std::string READ_TEXT(const std::string& name) {
+    const std::vector<uint8_t> bytes = READ_BYTES(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WRITE_TEXT(const std::string& name, const std::string& text) {
+    WRITE_BYTES(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Runs the tool in the current (scratch) directory.
+TOOL_RUN RUN_TOOL(const std::string& arguments) {
+    const std::string command = "'" VELMORIA_WORLD_TOOL "' " + arguments + " >tool.out 2>tool.err";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, READ_TEXT("tool.out"), READ_TEXT("tool.err")};
+}
+
+std::vector<std::string> LINES_OF(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class WorldTool : public ::testing::Test {
+protected:
+    SCRATCH_DIR scratch;
+};
+
+TEST_F(WorldTool, ShippedWorldsRoundTripThroughTheirTextByteForByte) {
+    for (const std::string name : {"world90", "shards"}) {
+        SCOPED_TRACE(name);
+        const std::string original = std::string(VELMORIA_RUN_DIR) + "/" + name + ".wld";
+        const TOOL_RUN dump = RUN_TOOL("dump '" + original + "'");
+        ASSERT_EQ(dump.STATUS, 0) << dump.ERR;
+        EXPECT_EQ(dump.ERR, "") << "the text carries the whole file";
+        WRITE_TEXT("dumped.txt", dump.OUT);
+        std::filesystem::create_directory("out");
+        const TOOL_RUN build = RUN_TOOL("build --world-only dumped.txt --out out");
+        ASSERT_EQ(build.STATUS, 0) << build.ERR;
+        EXPECT_EQ(READ_BYTES("out/" + name + ".wld"), READ_BYTES(original));
+        EXPECT_FALSE(std::filesystem::exists("out/" + name + ".map")) << "--world-only draws no picture";
+        std::filesystem::remove_all("out");
+    }
+    const std::string text = RUN_TOOL("dump '" VELMORIA_RUN_DIR "/world90.wld'").OUT;
+    EXPECT_NE(text.find("world: World 1990\nmap: world90.map\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("region: Greenland\nin: North America\nat: 152 85\nsecond: 158 49\n"
+                        "links: NW Territory, Ontario, Quebec, Iceland\n"),
+              std::string::npos);
+}
+
+TEST_F(WorldTool, DumpSaysWhatItsTextCannotCarry) {
+    std::vector<uint8_t> world = READ_BYTES(VELMORIA_RUN_DIR "/world90.wld");
+    world[1504 + 1 + 6] = 'x';  // filler after "Alaska"
+    world.push_back(0);         // a byte after the record
+    WRITE_BYTES("odd.wld", world);
+    const TOOL_RUN dump = RUN_TOOL("dump odd.wld");
+    EXPECT_EQ(dump.STATUS, 0);
+    EXPECT_NE(dump.ERR.find("note: odd.wld holds bytes its text does not carry"), std::string::npos) << dump.ERR;
+    EXPECT_NE(dump.ERR.find("the 1 bytes after the world record"), std::string::npos) << dump.ERR;
+    EXPECT_NE(dump.OUT.find("region: Alaska\n"), std::string::npos);
+}
+
+TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
+    WRITE_TEXT("short.wld", "far too short");
+    struct CASE {
+        std::string ARGUMENTS, MESSAGE;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"dump short.wld", "velmoria-world: short.wld is no world file: it holds 13 bytes, a world takes 2528\n"},
+             {"dump missing.wld", "velmoria-world: cannot read missing.wld: No such file or directory\n"},
+             {"build missing.txt", "velmoria-world: cannot read missing.txt: No such file or directory\n"},
+             {"build .", "velmoria-world: cannot read .: it is a directory\n"},
+         }) {
+        SCOPED_TRACE(c.ARGUMENTS);
+        const TOOL_RUN run = RUN_TOOL(c.ARGUMENTS);
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, c.MESSAGE);
+    }
+    EXPECT_FALSE(std::filesystem::exists("missing.wld")) << "a dump never creates the file it reads";
+    for (const std::string bad : {"", "frobnicate", "build", "build a.txt --out nowhere"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(RUN_TOOL(bad).STATUS, 0);
+    }
+    const TOOL_RUN help = RUN_TOOL("--help");
+    EXPECT_EQ(help.STATUS, 0);
+    EXPECT_NE(help.OUT.find("build"), std::string::npos);
+    EXPECT_NE(help.OUT.find("dump"), std::string::npos);
+}
+
+// A sound little world: two continents, three regions, no coasts.
+const std::string SMALL_WORLD =
+    "world: Test World\n"       // 1
+    "map: test.map\n"           // 2
+    "continent: North\n"        // 3
+    "bonus: 2\n"                // 4
+    "continent: South\n"        // 5
+    "bonus: 1\n"                // 6
+    "region: Alpha\n"           // 7
+    "in: North\n"               // 8
+    "at: 100 100\n"             // 9
+    "links: Beta\n"             // 10
+    "region: Beta\n"            // 11
+    "in: North\n"               // 12
+    "at: 160 100\n"             // 13
+    "links: Alpha, Gamma\n"     // 14
+    "region: Gamma\n"           // 15
+    "in: South\n"               // 16
+    "at: 160 200\n"             // 17
+    "links: Beta\n";            // 18
+
+std::string CHANGED(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(WorldTool, TheSmallWorldBuildsBesideItsText) {
+    std::filesystem::create_directory("worlds");
+    WRITE_TEXT("worlds/small.txt", SMALL_WORLD);
+    const TOOL_RUN run = RUN_TOOL("build worlds/small.txt --png preview.png");
+    ASSERT_EQ(run.STATUS, 0) << run.ERR;
+    EXPECT_EQ(READ_BYTES("worlds/test.wld").size(), 2528u);
+    EXPECT_FALSE(READ_BYTES("worlds/test.map").empty());
+    const std::vector<uint8_t> png = READ_BYTES("preview.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+TEST_F(WorldTool, EveryFaultOfATextIsNamedWithItsLine) {
+    struct CASE {
+        std::string TEXT;
+        int LINE;
+        std::string MESSAGE;
+    };
+    const std::string eight_links = "links: Beta, B1, B2, B3, B4, B5, B6, B7, B8\n";
+    std::string many = CHANGED(SMALL_WORLD, "links: Beta\nregion: Beta", eight_links + "region: Beta");
+    for (int i = 1; i <= 8; ++i)
+        many += "region: B" + std::to_string(i) + "\nin: South\nat: " + std::to_string(60 * i) + " 280\nlinks: Alpha\n";
+    const std::vector<CASE> cases = {
+        {CHANGED(SMALL_WORLD, "in: South", "in: Sout"), 16, "unknown continent \"Sout\""},
+        {CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha, Gamma, Delta"), 14,
+         "a link to \"Delta\", which is no region"},
+        {CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Gamma"), 10,
+         "the link to \"Beta\" goes one way only: \"Beta\" (line 11) does not link back"},
+        {CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha, Gamma, Alpha"), 14,
+         "the link to \"Alpha\" is listed twice"},
+        {CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha, Gamma, Beta"), 14,
+         "the region \"Beta\" links to itself"},
+        {many, 10, "the region \"Alpha\" has 9 links; at most 8 fit"},
+        {SMALL_WORLD + "continent: Empty\nbonus: 1\n", 19, "the continent \"Empty\" has no region"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma Ray Burster"), 15,
+         "the region name \"Gamma Ray Burster\" has 17 characters; its field holds at most 15"},
+        {CHANGED(SMALL_WORLD, "continent: South", "continent: The Deep Southlands"), 5,
+         "the continent name \"The Deep Southlands\" has 19 characters; its field holds at most 13"},
+        {CHANGED(SMALL_WORLD, "at: 160 200", "at: 160 301"), 17,
+         "the seed point (160, 301) lies outside the map area (x 0..639, y 30..300)"},
+        {CHANGED(SMALL_WORLD, "at: 160 200", "at: 640 200"), 17,
+         "the seed point (640, 200) lies outside the map area (x 0..639, y 30..300)"},
+        {CHANGED(SMALL_WORLD, "at: 160 200", "at: 160"), 17,
+         "\"at:\" takes a point, two whole numbers x and y, as in \"at: 120 85\""},
+        {CHANGED(SMALL_WORLD, "map: test.map", "map: ../../etc/test.map"), 2,
+         "the map file name \"../../etc/test.map\" must be 1 to 8 letters or digits"},
+        {CHANGED(SMALL_WORLD, "bonus: 1", "bonus: 300"), 6, "the bonus must be a whole number from 0 to 255"},
+        {CHANGED(SMALL_WORLD, "in: North\nat: 100 100", "in: North\nlocation: 100 100"), 9,
+         "unknown key \"location\""},
+        {CHANGED(SMALL_WORLD, "region: Alpha\n", "region: Alpha\nAlpha is the first\n"), 8,
+         "expected a key, a colon and a value"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Alpha"), 15, "a region called \"Alpha\" is already on line 7"},
+        {CHANGED(SMALL_WORLD, "world: Test World\n", ""), 0, "no \"world:\" line gives the world's name"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ♪"), 15,
+         "the name \"Gamma ♪\" holds ♪, which the game's screens cannot show"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ✓"), 15,
+         "the name \"Gamma ✓\" holds a character the game's character set (code page 437) lacks"},
+        {"world: One\nmap: one.map\ncontinent: All\nbonus: 1\nregion: Only\nin: All\nat: 100 100\n", 0,
+         "the world has one region; a game needs at least two"},
+        // What the picture cannot hold names the regions.
+        {CHANGED(SMALL_WORLD, "at: 160 100", "at: 120 104"), 7,
+         "the map picture: no room for a figure of three digits (25 x 9 pixels) around the seed point (100, 100) of "
+         "region 1 (Alpha)"},
+        {CHANGED(CHANGED(SMALL_WORLD, "links: Beta\nregion: Beta", "links: Beta, Gamma\nregion: Beta"),
+                 "at: 160 200\nlinks: Beta\n", "at: 260 100\nlinks: Beta, Alpha\n") +
+             "coast: 60 60, 200 60, 200 140, 60 140\ncoast: 230 60, 300 60, 300 140, 230 140\n",
+         7, "the map picture: the line across the sea between region 1 (Alpha) and region 3 (Gamma) runs into region 2 "
+            "(Beta)"},
+        {SMALL_WORLD + "coast: 60 60, 200 60, 200 140, 60 140\n", 15,
+         "the map picture: the seed point (160, 200) of region 3 (Gamma) lies in the sea: no coast holds it"},
+        {SMALL_WORLD + "coast: 60 60, 200 60, 200 140, 60 140\ncoast: 120 170, 200 170, 200 230, 120 230\n"
+                       "coast: 400 100, 450 100, 450 150\n",
+         21, "the map picture: the land of this coast holds no region's seed point"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.MESSAGE);
+        WRITE_TEXT("case.txt", c.TEXT);
+        const TOOL_RUN run = RUN_TOOL("build case.txt");
+        EXPECT_EQ(run.STATUS, 1);
+        const std::string where = c.LINE > 0 ? "case.txt line " + std::to_string(c.LINE) + ": " : "case.txt: ";
+        EXPECT_NE(run.ERR.find("velmoria-world: " + where + c.MESSAGE), std::string::npos) << run.ERR;
+        EXPECT_FALSE(std::filesystem::exists("test.wld")) << "nothing is written";
+        EXPECT_FALSE(std::filesystem::exists("test.map"));
+    }
+}
+
+TEST_F(WorldTool, AllFaultsAreNamedInOneRunInTheOrderOfTheLines) {
+    std::string text = CHANGED(SMALL_WORLD, "in: South", "in: Sout");
+    text = CHANGED(text, "links: Alpha, Gamma", "links: Alpha, Gamma, Nowhere");
+    text = CHANGED(text, "at: 100 100", "at: 700 100");
+    WRITE_TEXT("case.txt", text);
+    const TOOL_RUN run = RUN_TOOL("build case.txt");
+    EXPECT_EQ(run.STATUS, 1);
+    const std::vector<std::string> lines = LINES_OF(run.ERR);
+    // The unknown continent leaves South without a region: that is said too.
+    ASSERT_EQ(lines.size(), 4u) << run.ERR;
+    EXPECT_EQ(lines[0], "velmoria-world: case.txt line 5: the continent \"South\" has no region");
+    EXPECT_EQ(lines[1].find("velmoria-world: case.txt line 9: "), 0u);
+    EXPECT_EQ(lines[2].find("velmoria-world: case.txt line 14: "), 0u);
+    EXPECT_EQ(lines[3].find("velmoria-world: case.txt line 16: "), 0u);
+}
+
+TEST_F(WorldTool, QuotedNamesCommentsAndListsOverSeveralLinesReadBack) {
+    const std::string text =
+        "# a comment line\n"
+        "world: \"Odd, \\\"Names\\\" # here\"   # and a comment\n"
+        "MAP: odd.map\n"
+        "continent: Ünterland\n"
+        "bonus: 0\n"
+        "region: \" Spaced \"\n"
+        "in: Ünterland\n"
+        "at: 100 100\n"
+        "links: \"One, Two\",\n"
+        "\n"
+        "       Three\n"
+        "region: \"One, Two\"\n"
+        "in: Ünterland\n"
+        "at: 150 100\n"
+        "links: \" Spaced \", Three\n"
+        "region: Three\n"
+        "in: Ünterland\n"
+        "at: 125 140\n"
+        "links: \" Spaced \", \"One, Two\"\n";
+    WRITE_TEXT("odd.txt", text);
+    ASSERT_EQ(RUN_TOOL("build odd.txt").STATUS, 0) << READ_TEXT("tool.err");
+    const std::vector<uint8_t> world = READ_BYTES("odd.wld");
+    ASSERT_EQ(world.size(), 2528u);
+    EXPECT_EQ(std::string(world.begin() + 1, world.begin() + 1 + world[0]), "Odd, \"Names\" # here");
+    EXPECT_EQ(world[2336 + 1], 0x9A) << "the continent's name is in code page 437";
+    EXPECT_EQ(std::string(world.begin() + 1505, world.begin() + 1505 + world[1504]), " Spaced ");
+    // The dump quotes what needs it, and its text builds the same file again.
+    const TOOL_RUN dump = RUN_TOOL("dump odd.wld");
+    ASSERT_EQ(dump.STATUS, 0);
+    EXPECT_EQ(dump.ERR, "");
+    EXPECT_NE(dump.OUT.find("links: \"One, Two\", Three\n"), std::string::npos) << dump.OUT;
+    std::filesystem::create_directory("again");
+    WRITE_TEXT("again/odd.txt", dump.OUT);
+    ASSERT_EQ(RUN_TOOL("build again/odd.txt").STATUS, 0);
+    EXPECT_EQ(READ_BYTES("again/odd.wld"), world);
+}
+
+}  // namespace

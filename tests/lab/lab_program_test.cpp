@@ -1,0 +1,304 @@
+// velmoria-lab run as a program: its games are the program's games, its results
+// do not depend on how the games are shared out, a stopped run is completed by
+// --resume, and the report merges shards, refuses disagreeing results and draws
+// its charts.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/program_run.h"
+
+
+namespace {
+
+// Small games keep the suite quick: few players and a low mark to win.
+const std::string SMALL = "--players 4 --win 14 ";
+
+class LAB_PROGRAM : public PROGRAM_RUN {
+protected:
+    // Runs velmoria-lab with `args` in the run directory; stdout to out.txt,
+    // stderr to err.txt. Returns the exit status.
+    int LAB(const std::string& args) const {
+        const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_LAB_PROGRAM "' " + args + " >'" +
+                                    PATH("out.txt") + "' 2>'" + PATH("err.txt") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string ERRORS() const { return READ(PATH("err.txt")); }
+    // The path of a file of the run, quoted for the shell.
+    std::string Q(const std::string& name) const {
+        std::string quoted(1, '\'');
+        quoted += PATH(name);
+        quoted += '\'';
+        return quoted;
+    }
+};
+
+// The setup form's answers for a simulation: world, players, default
+// characteristics or not, regions to win, armies to move, human player 0, delay,
+// waits, retreats, no mouse, level; then the game to its end and out.
+struct SETUP {
+    uint32_t SEED;
+    int PLAYERS;
+    int WIN;      // 0: the default
+    int MOVE;     // 0: the default
+    bool RETREAT;
+    bool RANDOM_STYLES;
+    bool WORLD_FILE;  // the lab plays the same world read from its file
+};
+
+// A number typed into a two-place field: a field filled to its width moves on by itself.
+std::string FIELD(int value) {
+    const std::string digits = std::to_string(value);
+    return "type " + digits + "\n" + (digits.size() < 2 ? "key Enter\n" : "");
+}
+
+std::string SETUP_SCRIPT(const SETUP& s) {
+    std::string script = "wait\ntype 1\nwait\nkey Enter\n";
+    script += FIELD(s.PLAYERS);
+    script += s.RANDOM_STYLES ? "key n\n" : "key Enter\n";
+    script += s.WIN != 0 ? FIELD(s.WIN) : "key Enter\n";
+    script += s.MOVE != 0 ? FIELD(s.MOVE) : "key Enter\n";
+    script += "type 0\nkey Enter\nkey Enter\nkey Enter\n";
+    script += s.RETREAT ? "key y\n" : "key n\n";
+    script += "key n\nkey Enter\nwait\nkey y\n";
+    script += "wait\nkey Space\nwait\ntype 0\n";
+    return script;
+}
+
+std::string LAB_OPTIONS_FOR(const SETUP& s) {
+    std::string o = "--players " + std::to_string(s.PLAYERS) + " --first-seed " + std::to_string(s.SEED);
+    if (s.WIN != 0) o += " --win " + std::to_string(s.WIN);
+    if (s.MOVE != 0) o += " --move " + std::to_string(s.MOVE);
+    if (s.RETREAT) o += " --retreat";
+    if (s.RANDOM_STYLES) o += " --random-styles";
+    if (s.WORLD_FILE) o += " --world world90.wld";
+    return o;
+}
+
+TEST_F(LAB_PROGRAM, EachGameIsTheProgramsGameTraceForTrace) {
+    for (const SETUP& s : {SETUP{7, 4, 20, 0, false, false, false}, SETUP{31, 3, 25, 4, true, true, false},
+                           SETUP{2024, 5, 16, 0, false, true, true}, SETUP{99, 2, 30, 0, true, false, false}}) {
+        SCOPED_TRACE(LAB_OPTIONS_FOR(s));
+        ASSERT_EQ(PLAY(SETUP_SCRIPT(s), "--seed " + std::to_string(s.SEED) + " --trace " + Q("program.trace")), 0)
+            << OUTPUT();
+        ASSERT_EQ(LAB("play --games 1 --jobs 1 " + LAB_OPTIONS_FOR(s) + " --trace " + Q("lab.trace")), 0) << ERRORS();
+        const std::string program = READ(PATH("program.trace"));
+        ASSERT_GT(LINES(program).size(), 10u);
+        EXPECT_TRUE(program == READ(PATH("lab.trace"))) << "the lab played another game";
+        // The result's winner and length are those of the traced game.
+        const std::vector<std::string> last = LINES(program);
+        const std::string out = READ(PATH("out.txt"));
+        EXPECT_NE(out.find("\"end\":\"won\""), std::string::npos) << out;
+        EXPECT_NE(out.find("\"turns\":" + std::to_string(last.size()) + ","), std::string::npos) << out;
+    }
+}
+
+TEST_F(LAB_PROGRAM, ResultsDoNotDependOnTheNumberOfJobs) {
+    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 12 --first-seed 40 --jobs 1 --out " + Q("one.jsonl")), 0)
+        << ERRORS();
+    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 12 --first-seed 40 --jobs 4 --out " + Q("four.jsonl")), 0)
+        << ERRORS();
+    const std::string one = READ(PATH("one.jsonl"));
+    ASSERT_EQ(LINES(one).size(), 12u);
+    EXPECT_TRUE(one == READ(PATH("four.jsonl")));
+    // Game g plays seed S+g, in game order.
+    EXPECT_EQ(LINES(one)[0].rfind("{\"game\":0,\"seed\":40,", 0), 0u) << LINES(one)[0];
+    EXPECT_EQ(LINES(one)[11].rfind("{\"game\":11,\"seed\":51,", 0), 0u) << LINES(one)[11];
+    EXPECT_TRUE(ERRORS().empty()) << "no progress line when stderr is not a terminal: " << ERRORS();
+}
+
+TEST_F(LAB_PROGRAM, FourShardsThroughGnuParallelReportAsOneRun) {
+    const std::string play = SMALL + "--games 14 --first-seed 300 --round-limit 40";
+    ASSERT_EQ(LAB("play " + play + " --jobs 2 --out " + Q("whole.jsonl")), 0) << ERRORS();
+    ASSERT_EQ(LAB("report " + Q("whole.jsonl")), 0) << ERRORS();
+    const std::string whole = READ(PATH("out.txt"));
+    ASSERT_NE(whole.find("games 14,"), std::string::npos) << whole;
+
+    const std::string command = "cd '" VELMORIA_RUN_DIR "' && LAB='" VELMORIA_LAB_PROGRAM "' bash '" VELMORIA_SOURCE_DIR
+                                "/scripts/lab-parallel.sh' " + Q("shards") + " 4 " + play + " >" +
+                                Q("parallel.txt") + " 2>" + Q("parallel-err.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << READ(PATH("parallel-err.txt"));
+    for (int k = 1; k <= 4; ++k) {
+        const auto lines = LINES(READ(PATH("shards/shard-" + std::to_string(k) + ".jsonl")));
+        EXPECT_EQ(lines.size(), k <= 2 ? 4u : 3u) << "shard " << k;
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::stoi(line.substr(8)) % 4, k - 1) << line;  // {"game":N
+    }
+    EXPECT_TRUE(READ(PATH("parallel.txt")) == whole) << READ(PATH("parallel.txt"));
+    EXPECT_TRUE(READ(PATH("shards/report.txt")) == whole);
+}
+
+TEST_F(LAB_PROGRAM, ResumePlaysOnlyTheMissingGames) {
+    const std::string play = "play " + SMALL + "--games 10 --first-seed 70 --round-limit 60 --jobs 2 --out ";
+    ASSERT_EQ(LAB(play + Q("full.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> full = LINES(READ(PATH("full.jsonl")));
+    ASSERT_EQ(full.size(), 10u);
+
+    // What a stop leaves: some games done, not all in order, and the last line
+    // cut short. One kept game is marked so that replaying it would show.
+    std::string marked = full[4];
+    const size_t turns = marked.find("\"turns\":");
+    ASSERT_NE(turns, std::string::npos);
+    marked.replace(turns, 8, "\"turns\":1");
+    marked.erase(turns + 9, marked.find(',', turns) - (turns + 9));
+    {
+        std::ofstream out(PATH("part.jsonl"));
+        out << full[0] << '\n' << marked << '\n' << full[2] << '\n' << full[7].substr(0, 40);
+    }
+    ASSERT_EQ(LAB(play + Q("part.jsonl") + " --resume"), 0) << ERRORS();
+    EXPECT_NE(ERRORS().find("part.jsonl line 4: damaged result"), std::string::npos) << ERRORS();
+    std::vector<std::string> expected = full;
+    expected[4] = marked;
+    EXPECT_EQ(LINES(READ(PATH("part.jsonl"))), expected);
+
+    // A run without --resume does not overwrite results; other options are refused.
+    EXPECT_EQ(LAB(play + Q("part.jsonl")), 2);
+    EXPECT_NE(ERRORS().find("--resume"), std::string::npos) << ERRORS();
+    EXPECT_EQ(LAB("play " + SMALL + "--games 10 --first-seed 71 --round-limit 60 --resume --out " + Q("part.jsonl")),
+              2);
+    EXPECT_NE(ERRORS().find("part.jsonl line 1: a game played with other options or seeds"), std::string::npos)
+        << ERRORS();
+}
+
+TEST_F(LAB_PROGRAM, InterruptStopsAfterTheGamesInProgress) {
+    const std::string play = SMALL + "--games 400 --first-seed 1000 --round-limit 30 --jobs 2 --out ";
+    // Started directly, so that the interrupt goes to the lab and not to a shell.
+    std::vector<std::string> args = {VELMORIA_LAB_PROGRAM, "play",         "--players",  "4",     "--win",
+                                     "14",                 "--games",      "400",        "--first-seed",
+                                     "1000",               "--round-limit", "30",        "--jobs", "2",
+                                     "--out",              PATH("stopped.jsonl")};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (READ(PATH("stopped.jsonl")).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::vector<std::string> stopped = LINES(READ(PATH("stopped.jsonl")));
+    if (WEXITSTATUS(status) == 0) GTEST_SKIP() << "the run ended before the interrupt reached it";
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    ASSERT_LT(stopped.size(), 400u);
+    EXPECT_EQ(READ(PATH("stopped.jsonl")).back(), '\n') << "complete lines only";
+
+    ASSERT_EQ(LAB("play " + play + Q("stopped.jsonl") + " --resume"), 0) << ERRORS();
+    ASSERT_EQ(LAB("play " + play + Q("straight.jsonl")), 0) << ERRORS();
+    EXPECT_TRUE(READ(PATH("stopped.jsonl")) == READ(PATH("straight.jsonl")));
+}
+
+TEST_F(LAB_PROGRAM, ReportRefusesDisagreeingResultsAndSkipsDamagedLines) {
+    ASSERT_EQ(LAB("play " + SMALL + "--games 3 --first-seed 5 --jobs 1 --out " + Q("a.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> a = LINES(READ(PATH("a.jsonl")));
+    ASSERT_EQ(a.size(), 3u);
+
+    // The same game twice, identical, counts once; a damaged line is named and skipped.
+    std::ofstream(PATH("b.jsonl")) << a[1] << "\n{\"game\":7,\"seed\"\n" << a[2] << '\n';
+    ASSERT_EQ(LAB("report " + Q("a.jsonl") + " " + Q("b.jsonl")), 0) << ERRORS();
+    EXPECT_NE(READ(PATH("out.txt")).find("games 3,"), std::string::npos) << READ(PATH("out.txt"));
+    EXPECT_NE(ERRORS().find("b.jsonl line 2: damaged result"), std::string::npos) << ERRORS();
+
+    // The same game with another winner.
+    std::string other = a[2];
+    const size_t at = other.find("\"turns\":");
+    other.insert(at + 8, "1");
+    std::ofstream(PATH("c.jsonl")) << other << '\n';
+    EXPECT_EQ(LAB("report " + Q("a.jsonl") + " " + Q("c.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("c.jsonl line 1: the game of seed 7 has another result in"), std::string::npos)
+        << ERRORS();
+    EXPECT_NE(ERRORS().find("a.jsonl line 3"), std::string::npos) << ERRORS();
+
+    EXPECT_EQ(LAB("report " + Q("missing.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("cannot read"), std::string::npos) << ERRORS();
+
+    ASSERT_EQ(LAB("report --csv " + Q("a.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> csv = LINES(READ(PATH("out.txt")));
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv[0], "section,name,value,count,wins,rate,low95,high95");
+    EXPECT_EQ(csv.size(), 1u + 1 + 4 + 16 + 6);
+}
+
+// A PNG's width and height, from its header chunk.
+std::pair<uint32_t, uint32_t> PNG_SIZE(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be(16), be(20)};
+}
+
+TEST_F(LAB_PROGRAM, PlotsAreWrittenAsImagesOfTheStatedSize) {
+    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 6 --first-seed 9 --jobs 2 --out " + Q("r.jsonl")), 0)
+        << ERRORS();
+    ASSERT_EQ(LAB("report --plots " + Q("charts") + " --plot-seed 11 " + Q("r.jsonl")), 0) << ERRORS();
+    EXPECT_TRUE(ERRORS().empty()) << ERRORS();
+    for (const char* name : {"win-rates", "game-length", "region-share"}) {
+        const std::string png = READ(PATH(std::string("charts/") + name + ".png"));
+        EXPECT_EQ(PNG_SIZE(png), (std::pair<uint32_t, uint32_t>{960, 600})) << name;
+        EXPECT_GT(png.size(), 5000u) << name;
+        const std::string svg = READ(PATH(std::string("charts/") + name + ".svg"));
+        EXPECT_NE(svg.find("<svg"), std::string::npos) << name;
+        EXPECT_GT(svg.size(), 5000u) << name;
+    }
+    EXPECT_EQ(LAB("report --plots " + Q("charts") + " --plot-seed 99 " + Q("r.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("no game with seed 99"), std::string::npos) << ERRORS();
+}
+
+TEST_F(LAB_PROGRAM, ProgressIsOneUpdatingLineOnATerminal) {
+    // script(1) gives the lab a terminal for its stdout and stderr.
+    const std::string command = "cd '" VELMORIA_RUN_DIR "' && script -q -e -c \"'" VELMORIA_LAB_PROGRAM "' play " +
+                                SMALL + "--games 8 --jobs 2 --out " + Q("p.jsonl") + "\" /dev/null >" +
+                                Q("terminal.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << READ(PATH("terminal.txt"));
+    const std::string shown = READ(PATH("terminal.txt"));
+    EXPECT_NE(shown.find("\r8/8 games  "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" games/s  0:00 left"), std::string::npos) << shown;
+    EXPECT_EQ(LINES(READ(PATH("p.jsonl"))).size(), 8u);
+}
+
+TEST_F(LAB_PROGRAM, InstalledItPlaysAndFindsItsChartScript) {
+    const std::string prefix = PATH("prefix");
+    ASSERT_EQ(std::system(("cmake --install '" VELMORIA_BUILD_DIR "' --prefix '" + prefix + "' >" + Q("install.txt") +
+                           " 2>&1")
+                              .c_str()),
+              0)
+        << READ(PATH("install.txt"));
+    const std::string lab = "'" + prefix + "/bin/velmoria-lab'";
+    const std::string run = "cd '" + dir.string() + "' && " + lab;
+    ASSERT_EQ(std::system((run + " play " + SMALL + "--games 2 --jobs 1 --out i.jsonl 2>" + Q("err.txt")).c_str()), 0)
+        << ERRORS();
+    ASSERT_EQ(std::system((run + " report --plots charts i.jsonl >/dev/null 2>" + Q("err.txt")).c_str()), 0)
+        << ERRORS();
+    EXPECT_GT(READ(PATH("charts/win-rates.png")).size(), 0u);
+}
+
+TEST_F(LAB_PROGRAM, BadArgumentsGetOneLineAndStatusTwo) {
+    for (const std::string& args :
+         {std::string("play --players 1"), std::string("play --players 4 --win 5"), std::string("play --move 0"),
+          std::string("play --style 3=1,2,3"), std::string("play --players 3 --style 4=1,1,1,1"),
+          std::string("play --shard 5/4"), std::string("play --games 0"), std::string("play --resume"),
+          std::string("play --games 2 --trace x.trace"), std::string("play --first-seed 4294967295 --games 2"),
+          std::string("play --world no-such.wld"), std::string("play --games many"), std::string("report"),
+          std::string("frobnicate")}) {
+        EXPECT_EQ(LAB(args), 2) << args;
+        const std::vector<std::string> lines = LINES(ERRORS());
+        ASSERT_EQ(lines.size(), 1u) << args << ": " << ERRORS();
+        EXPECT_EQ(lines[0].rfind("velmoria-lab: ", 0), 0u) << lines[0];
+    }
+    EXPECT_EQ(LAB("play --help"), 0);
+    EXPECT_NE(READ(PATH("out.txt")).find("--round-limit"), std::string::npos);
+}
+
+}  // namespace
