@@ -2,6 +2,7 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -550,10 +551,19 @@ void pack_row(const uint8_t* pixels, int width, int bytes, uint8_t* planes) {
     for (; b < bytes; ++b) pack_group(group(b), planes + b, bytes);
 }
 
+// A plane's byte as the bit that plane gives each pixel of a group: ROW_MASKS
+// with only the plane's bit kept, so that a group is four look-ups joined.
+constexpr std::array<std::array<uint64_t, 256>, 4> PLANE_BITS = [] {
+    std::array<std::array<uint64_t, 256>, 4> table{};
+    for (int plane = 0; plane < 4; ++plane)
+        for (int bits = 0; bits < 256; ++bits) table[plane][bits] = ROW_MASKS[bits] & (EACH_PIXEL << plane);
+    return table;
+}();
+
 // The image's group of eight pixels that starts at `planes` (see pack_group).
 uint64_t unpack_group(const uint8_t* planes, int bytes) {
-    return (ROW_MASKS[planes[0]] & EACH_PIXEL) | (ROW_MASKS[planes[bytes]] & (EACH_PIXEL << 1)) |
-           (ROW_MASKS[planes[2 * bytes]] & (EACH_PIXEL << 2)) | (ROW_MASKS[planes[3 * bytes]] & (EACH_PIXEL << 3));
+    return PLANE_BITS[0][planes[0]] | PLANE_BITS[1][planes[bytes]] | PLANE_BITS[2][planes[2 * bytes]] |
+           PLANE_BITS[3][planes[3 * bytes]];
 }
 
 // One group of pixels put onto the group beneath: each pixel's colour
@@ -680,9 +690,12 @@ bool reads_as_itself(int x0, int y0, int width, int height, const uint8_t* in) {
     const int bytes = row_bytes(width);
     const uint8_t unused = static_cast<uint8_t>(0xFF >> (width - 8 * (bytes - 1)));
     if (unused == 0) return true;
-    for (int row = 0; row < 4 * height; ++row)
-        if ((in[4 + row * bytes + bytes - 1] & unused) != 0) return false;
-    return true;
+    // All the last bytes taken together: an image put back has none set, so
+    // stopping at the first one set would gain nothing.
+    uint8_t set = 0;
+    const uint8_t* last = in + 4 + bytes - 1;
+    for (int row = 0; row < 4 * height; ++row, last += bytes) set |= *last;
+    return (set & unused) == 0;
 }
 
 }  // namespace
