@@ -2,6 +2,7 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -550,10 +551,19 @@ void pack_row(const uint8_t* pixels, int width, int bytes, uint8_t* planes) {
     for (; b < bytes; ++b) pack_group(group(b), planes + b, bytes);
 }
 
+// A plane's byte as the bit that plane gives each pixel of a group: ROW_MASKS
+// with only the plane's bit kept, so that a group is four look-ups joined.
+constexpr std::array<std::array<uint64_t, 256>, 4> PLANE_BITS = [] {
+    std::array<std::array<uint64_t, 256>, 4> table{};
+    for (int plane = 0; plane < 4; ++plane)
+        for (int bits = 0; bits < 256; ++bits) table[plane][bits] = ROW_MASKS[bits] & (EACH_PIXEL << plane);
+    return table;
+}();
+
 // The image's group of eight pixels that starts at `planes` (see pack_group).
 uint64_t unpack_group(const uint8_t* planes, int bytes) {
-    return (ROW_MASKS[planes[0]] & EACH_PIXEL) | (ROW_MASKS[planes[bytes]] & (EACH_PIXEL << 1)) |
-           (ROW_MASKS[planes[2 * bytes]] & (EACH_PIXEL << 2)) | (ROW_MASKS[planes[3 * bytes]] & (EACH_PIXEL << 3));
+    return PLANE_BITS[0][planes[0]] | PLANE_BITS[1][planes[bytes]] | PLANE_BITS[2][planes[2 * bytes]] |
+           PLANE_BITS[3][planes[3 * bytes]];
 }
 
 // One group of pixels put onto the group beneath: each pixel's colour
@@ -568,14 +578,18 @@ uint64_t combine(uint64_t screen, uint64_t image) {
 }
 
 // A row of an image whose groups all lie on the screen; the pixels past the
-// image's right edge keep their colours.
+// image's right edge keep their colours. Returns the row's last bytes of the
+// four planes taken together, read here anyway, for the check of their unused
+// bits (reads_as_itself).
 template <uint16_t OP>
-void put_row_on_screen(uint8_t* d, const uint8_t* planes, int bytes, uint64_t last_inside) {
+uint8_t put_row_on_screen(uint8_t* d, const uint8_t* planes, int bytes, uint64_t last_inside) {
     const int last = bytes - 1;
     for (int b = 0; b < last; ++b, d += 8) STORE_PIXELS(d, combine<OP>(LOAD_PIXELS(d), unpack_group(planes + b, bytes)));
     const uint64_t screen = LOAD_PIXELS(d);
-    const uint64_t put = combine<OP>(screen, unpack_group(planes + last, bytes));
+    const uint8_t* p = planes + last;
+    const uint64_t put = combine<OP>(screen, unpack_group(p, bytes));
     STORE_PIXELS(d, (put & last_inside) | (screen & ~last_inside));
+    return static_cast<uint8_t>(p[0] | p[bytes] | p[2 * bytes] | p[3 * bytes]);
 }
 
 // A row partly off the screen: only the pixels on the screen and inside the image change.
@@ -594,29 +608,37 @@ template <uint16_t OP>
 // The rows of an image that lies wholly on the screen across. BYTES, when not 0,
 // is the bytes per plane row known in advance: the small images of the map's
 // figures then go row by row without a loop over their few groups.
+// Returns the last bytes of every row's planes taken together when all the rows
+// lie on the screen, else NOT_ALL_ROWS.
+constexpr int NOT_ALL_ROWS = -1;
 template <uint16_t OP, int BYTES>
-void put_rows_on_screen(int x0, int y0, int height, const uint8_t* p, int bytes, uint64_t last_inside) {
+int put_rows_on_screen(int x0, int y0, int height, const uint8_t* p, int bytes, uint64_t last_inside) {
     if constexpr (BYTES != 0) bytes = BYTES;
     const int first = std::max(0, -y0), last = std::min(height, SCREEN_HEIGHT - y0);  // rows on the screen
-    if (first >= last) return;
+    if (first >= last) return NOT_ALL_ROWS;
     uint8_t* d = MACHINE.FRAMEBUFFER.data() + (y0 + first) * SCREEN_WIDTH + x0;
     p += first * 4 * bytes;
-    for (int y = first; y < last; ++y, p += 4 * bytes, d += SCREEN_WIDTH) put_row_on_screen<OP>(d, p, bytes, last_inside);
+    uint8_t last_bytes = 0;
+    for (int y = first; y < last; ++y, p += 4 * bytes, d += SCREEN_WIDTH)
+        last_bytes |= put_row_on_screen<OP>(d, p, bytes, last_inside);
+    return first == 0 && last == height ? last_bytes : NOT_ALL_ROWS;
 }
 
+// Puts the rows; returns what put_rows_on_screen does when the image lies wholly
+// on the screen, else NOT_ALL_ROWS.
 template <uint16_t OP>
-void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
+int put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
     const int bytes = row_bytes(width);
     const uint64_t last_inside = FIRST_PIXELS(width - 8 * (bytes - 1));
     const COLUMN_SPAN cols = columns_on_screen(x0, width);
-    if (cols.first >= cols.last) return;
+    if (cols.first >= cols.last) return NOT_ALL_ROWS;
     if (x0 >= 0 && x0 + 8 * bytes <= SCREEN_WIDTH) {
         switch (bytes) {
-            case 1: put_rows_on_screen<OP, 1>(x0, y0, height, p, bytes, last_inside); return;
-            case 2: put_rows_on_screen<OP, 2>(x0, y0, height, p, bytes, last_inside); return;
-            case 3: put_rows_on_screen<OP, 3>(x0, y0, height, p, bytes, last_inside); return;
-            case 4: put_rows_on_screen<OP, 4>(x0, y0, height, p, bytes, last_inside); return;
-            default: put_rows_on_screen<OP, 0>(x0, y0, height, p, bytes, last_inside); return;
+            case 1: return put_rows_on_screen<OP, 1>(x0, y0, height, p, bytes, last_inside);
+            case 2: return put_rows_on_screen<OP, 2>(x0, y0, height, p, bytes, last_inside);
+            case 3: return put_rows_on_screen<OP, 3>(x0, y0, height, p, bytes, last_inside);
+            case 4: return put_rows_on_screen<OP, 4>(x0, y0, height, p, bytes, last_inside);
+            default: return put_rows_on_screen<OP, 0>(x0, y0, height, p, bytes, last_inside);
         }
     }
     for (int y = 0; y < height; ++y, p += 4 * bytes) {
@@ -624,6 +646,7 @@ void put_rows(int x0, int y0, int width, int height, const uint8_t* p) {
         if (dy < 0 || dy >= SCREEN_HEIGHT) continue;
         put_row_clipped<OP>(MACHINE.FRAMEBUFFER.data() + dy * SCREEN_WIDTH, x0, p, bytes, cols);
     }
+    return NOT_ALL_ROWS;
 }
 
 // GETIMAGE's reading of the screen, without the charge.
@@ -672,17 +695,25 @@ bool box_holds_put_back_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
            std::abs(x2 - x1) == (in[0] | (in[1] << 8)) && std::abs(y2 - y1) == (in[2] | (in[3] << 8));
 }
 
+// The bits of a row's last byte that stand for no pixel of a box `width` wide.
+uint8_t unused_bits(int width) { return static_cast<uint8_t>(0xFF >> (width - 8 * (row_bytes(width) - 1))); }
+
 // An image can stand in for a reading of the screen under it when it lies wholly
 // on the screen and holds nothing in the unused bits of its rows' last bytes,
-// which a reading leaves clear.
-bool reads_as_itself(int x0, int y0, int width, int height, const uint8_t* in) {
+// which a reading leaves clear. `last_bytes`, when not NOT_ALL_ROWS, is those
+// bytes taken together, as put_rows found them on an image wholly on the screen.
+bool reads_as_itself(int x0, int y0, int width, int height, const uint8_t* in, int last_bytes) {
+    const uint8_t unused = unused_bits(width);
+    if (last_bytes != NOT_ALL_ROWS) return (last_bytes & unused) == 0;
     if (x0 < 0 || y0 < 0 || x0 + width > SCREEN_WIDTH || y0 + height > SCREEN_HEIGHT) return false;
     const int bytes = row_bytes(width);
-    const uint8_t unused = static_cast<uint8_t>(0xFF >> (width - 8 * (bytes - 1)));
     if (unused == 0) return true;
-    for (int row = 0; row < 4 * height; ++row)
-        if ((in[4 + row * bytes + bytes - 1] & unused) != 0) return false;
-    return true;
+    // All the last bytes taken together: an image put back has none set, so
+    // stopping at the first one set would gain nothing.
+    uint8_t set = 0;
+    const uint8_t* last = in + 4 + bytes - 1;
+    for (int row = 0; row < 4 * height; ++row, last += bytes) set |= *last;
+    return (set & unused) == 0;
 }
 
 }  // namespace
@@ -709,19 +740,20 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
     if (!graphics_on()) return;
     const uint8_t* in = static_cast<const uint8_t*>(bitmap);
     int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
+    int last_bytes = NOT_ALL_ROWS;  // of a plain put, for reads_as_itself
     switch (op) {
         case XORPUT: put_rows<XORPUT>(x0, y0, width, height, in + 4); break;
         case ORPUT: put_rows<ORPUT>(x0, y0, width, height, in + 4); break;
         case ANDPUT: put_rows<ANDPUT>(x0, y0, width, height, in + 4); break;
         case NOTPUT: put_rows<NOTPUT>(x0, y0, width, height, in + 4); break;
-        default: put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
+        default: last_bytes = put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
     }
     CONSOLE_CELLS_OVERDRAWN(y0, y0 + height - 1);
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
     MACHINE_CHANGED();
     const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
-    state.put_back_valid = plain_put && reads_as_itself(x0, y0, width, height, in);
+    state.put_back_valid = plain_put && reads_as_itself(x0, y0, width, height, in, last_bytes);
     if (state.put_back_valid) {
         state.put_back_image.assign(in, in + IMAGESIZE(0, 0, static_cast<int16_t>(width - 1),
                                                       static_cast<int16_t>(height - 1)));
