@@ -52,6 +52,13 @@ int64_t reading_time_us(const MESSAGE_ROW& row) {
 
 }  // namespace
 
+MESSAGE_ROW MESSAGE_ROW_OF(const MACHINE_STATE& machine) {
+    MESSAGE_ROW row;
+    const uint8_t* cells = &machine.GRAPHICS_TEXT[(TEXT_ROWS - 1) * TEXT_COLUMNS * 2];
+    for (int i = 0; i < TEXT_COLUMNS; ++i) row[i] = cells[i * 2];
+    return row;
+}
+
 MESSAGE_LINE_CHANGE WATCH_MESSAGE_LINE(MESSAGE_LINE_WATCH& watch, const MESSAGE_ROW& row, int64_t now_us,
                                        uint64_t input_epoch, int speed) {
     MESSAGE_LINE_CHANGE change;

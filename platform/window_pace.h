@@ -48,6 +48,8 @@ int NEXT_PACE_SPEED(int speed, int start_speed);
 // one of the same wording with other numbers (the running count of a battle)
 // gets only a short time, so that a long battle counts down instead of crawling.
 using MESSAGE_ROW = std::array<uint8_t, TEXT_COLUMNS>;
+// The characters of the message line as the graphics screen shows them now.
+MESSAGE_ROW MESSAGE_ROW_OF(const MACHINE_STATE& machine);
 
 constexpr int64_t READING_TIME_BASE_US = 400'000;
 constexpr int64_t READING_TIME_PER_CHAR_US = 15'000;

@@ -62,6 +62,25 @@ bool TEXT_CURSOR_SHOWN(uint8_t start_line, uint8_t end_line) {
     return (start_line & 0x1F) <= (end_line & 0x1F);
 }
 
+OVERLAY_STATE MACHINE_OVERLAY(const MACHINE_STATE& machine, bool blink_phase_on, bool moves_waiting,
+                              int16_t pointer_x, int16_t pointer_y, bool hold) {
+    OVERLAY_STATE o;
+    if (!machine.GRAPHICS_ON && blink_phase_on && TEXT_CURSOR_SHOWN(machine.CURSOR_START, machine.CURSOR_END)) {
+        o.CURSOR_LIT = true;
+        o.CURSOR_X = machine.CURSOR_X;
+        o.CURSOR_Y = machine.CURSOR_Y;
+        o.CURSOR_START = machine.CURSOR_START;
+        o.CURSOR_END = machine.CURSOR_END;
+    }
+    if (machine.MOUSE_INSTALLED && machine.MOUSE_SHOW_COUNT == 0) {
+        o.POINTER = true;
+        o.POINTER_X = moves_waiting ? pointer_x : machine.MOUSE_X;
+        o.POINTER_Y = moves_waiting ? pointer_y : machine.MOUSE_Y;
+    }
+    o.HOLD = hold;
+    return o;
+}
+
 namespace {
 
 // The pointer arrow, hot spot at its tip: '#' outline (black), '+' body (white).

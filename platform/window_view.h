@@ -59,6 +59,23 @@ CURSOR_BAR TEXT_CURSOR_BAR(const MACHINE_STATE& machine);
 // A rectangle of screen pixels as it lands in the view.
 VIEW_RECT SCREEN_RECT_IN_VIEW(const VIEW_RECT& screen_rect, const VIEW_RECT& view);
 
+// What a backend lays over the screen's pixels when it presents them: the lit
+// text cursor, the pointer, and whether a message is being held for reading.
+// A frame is due again only when this or the video memory has changed.
+struct OVERLAY_STATE {
+    bool CURSOR_LIT = false;
+    uint8_t CURSOR_X = 0, CURSOR_Y = 0, CURSOR_START = 0, CURSOR_END = 0;
+    bool POINTER = false;
+    int16_t POINTER_X = 0, POINTER_Y = 0;
+    bool HOLD = false;
+    bool operator==(const OVERLAY_STATE&) const = default;
+};
+// The overlay now: the cursor lit in the blink's on phase, the pointer where the
+// driver has it, or at (pointer_x, pointer_y) while moves are still waiting to
+// be taken (the driver's pointer follows the mouse at once).
+OVERLAY_STATE MACHINE_OVERLAY(const MACHINE_STATE& machine, bool blink_phase_on, bool moves_waiting,
+                              int16_t pointer_x, int16_t pointer_y, bool hold);
+
 // Puts the mouse pointer on a rendered screen (640x350 0xRRGGBB pixels) while
 // the driver's show count makes it visible: an arrow on the graphics screen,
 // an inverted cell on the text screen.

@@ -69,15 +69,6 @@ struct PAGE_EVENT {
     bool CLICK = false;  // a button changed
 };
 
-struct OVERLAY_STATE {
-    bool CURSOR_LIT = false;
-    uint8_t CURSOR_X = 0, CURSOR_Y = 0, CURSOR_START = 0, CURSOR_END = 0;
-    bool POINTER = false;
-    int16_t POINTER_X = 0, POINTER_Y = 0;
-    bool HOLD = false;
-    bool operator==(const OVERLAY_STATE&) const = default;
-};
-
 class BROWSER_BACKEND final : public BACKEND {
 public:
     void OPEN(const BROWSER_OPTIONS& options);
@@ -371,11 +362,8 @@ void BROWSER_BACKEND::KEEP_PACE() {
 }
 
 void BROWSER_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
-    MESSAGE_ROW row;
-    const uint8_t* cells = &MACHINE.GRAPHICS_TEXT[(TEXT_ROWS - 1) * TEXT_COLUMNS * 2];
-    for (int i = 0; i < TEXT_COLUMNS; ++i) row[i] = cells[i * 2];
-    MESSAGE_LINE_CHANGE change =
-        WATCH_MESSAGE_LINE(message_watch_, row, now, input_epoch_, may_hold ? pace_.SPEED : 0);
+    MESSAGE_LINE_CHANGE change = WATCH_MESSAGE_LINE(message_watch_, MESSAGE_ROW_OF(MACHINE), now, input_epoch_,
+                                                    may_hold ? pace_.SPEED : 0);
     if (!change.CHANGED) return;
     if (change.HOLD_US > 0) {
         // The picture keeps the message as it was until its time is up; the
@@ -398,23 +386,8 @@ void BROWSER_BACKEND::SHOW_PACE() {
 // --- Frames
 
 OVERLAY_STATE BROWSER_BACKEND::OVERLAY(int64_t now) const {
-    OVERLAY_STATE o;
     bool phase_on = ((now - blink_origin_us_) / CURSOR_BLINK_US) % 2 == 0;
-    if (!MACHINE.GRAPHICS_ON && phase_on && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
-        o.CURSOR_LIT = true;
-        o.CURSOR_X = MACHINE.CURSOR_X;
-        o.CURSOR_Y = MACHINE.CURSOR_Y;
-        o.CURSOR_START = MACHINE.CURSOR_START;
-        o.CURSOR_END = MACHINE.CURSOR_END;
-    }
-    if (MACHINE.MOUSE_INSTALLED && MACHINE.MOUSE_SHOW_COUNT == 0) {
-        o.POINTER = true;
-        bool moved = !events_.empty();  // a move not yet taken: the driver's pointer follows at once
-        o.POINTER_X = moved ? pointer_x_ : MACHINE.MOUSE_X;
-        o.POINTER_Y = moved ? pointer_y_ : MACHINE.MOUSE_Y;
-    }
-    o.HOLD = holding_message_;
-    return o;
+    return MACHINE_OVERLAY(MACHINE, phase_on, !events_.empty(), pointer_x_, pointer_y_, holding_message_);
 }
 
 bool BROWSER_BACKEND::NEEDS_PRESENT(int64_t now) const {

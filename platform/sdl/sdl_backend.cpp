@@ -90,15 +90,6 @@ SDL_Renderer* make_renderer(SDL_Window* window) {
 }
 
 // Everything besides the machine's picture that decides what a frame shows.
-struct OVERLAY_STATE {
-    bool CURSOR_LIT = false;
-    uint8_t CURSOR_X = 0, CURSOR_Y = 0, CURSOR_START = 0, CURSOR_END = 0;
-    bool POINTER = false;
-    int16_t POINTER_X = 0, POINTER_Y = 0;
-    bool HOLD = false;
-    bool operator==(const OVERLAY_STATE&) const = default;
-};
-
 // An input that arrived from the window while the program was not reading
 // input: given to the machine at the program's next input read.
 struct PENDING_INPUT {
@@ -697,11 +688,8 @@ void WINDOW_BACKEND::KEEP_PACE() {
 }
 
 void WINDOW_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
-    MESSAGE_ROW row;
-    const uint8_t* cells = &MACHINE.GRAPHICS_TEXT[(TEXT_ROWS - 1) * TEXT_COLUMNS * 2];
-    for (int i = 0; i < TEXT_COLUMNS; ++i) row[i] = cells[i * 2];
-    MESSAGE_LINE_CHANGE change =
-        WATCH_MESSAGE_LINE(message_watch_, row, now, input_epoch_, may_hold ? pace_.SPEED : 0);
+    MESSAGE_LINE_CHANGE change = WATCH_MESSAGE_LINE(message_watch_, MESSAGE_ROW_OF(MACHINE), now, input_epoch_,
+                                                    may_hold ? pace_.SPEED : 0);
     if (!change.CHANGED) return;
     if (change.HOLD_US > 0) {
         // The frame keeps the message as it was until its time is up; the
@@ -717,22 +705,8 @@ void WINDOW_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
 // --- Frames
 
 OVERLAY_STATE WINDOW_BACKEND::OVERLAY(int64_t now) const {
-    OVERLAY_STATE o;
     bool phase_on = ((now - blink_origin_us_) / CURSOR_BLINK_US) % 2 == 0;
-    if (!MACHINE.GRAPHICS_ON && phase_on && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
-        o.CURSOR_LIT = true;
-        o.CURSOR_X = MACHINE.CURSOR_X;
-        o.CURSOR_Y = MACHINE.CURSOR_Y;
-        o.CURSOR_START = MACHINE.CURSOR_START;
-        o.CURSOR_END = MACHINE.CURSOR_END;
-    }
-    if (MACHINE.MOUSE_INSTALLED && MACHINE.MOUSE_SHOW_COUNT == 0) {
-        o.POINTER = true;
-        o.POINTER_X = pending_.empty() ? MACHINE.MOUSE_X : pointer_x_;
-        o.POINTER_Y = pending_.empty() ? MACHINE.MOUSE_Y : pointer_y_;
-    }
-    o.HOLD = holding_message_;
-    return o;
+    return MACHINE_OVERLAY(MACHINE, phase_on, !pending_.empty(), pointer_x_, pointer_y_, holding_message_);
 }
 
 bool WINDOW_BACKEND::NEEDS_PRESENT(int64_t now) const {
