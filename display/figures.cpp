@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -10,14 +12,13 @@
 #include "platform/crt.h"
 #include "platform/graph.h"
 
-// The figure text between the steps of one drawing.
-static std::string S;
+// The figure text between the steps of one drawing: a number of at most six
+// characters ("-32768"), kept in place, since a figure is drawn several times a turn.
+static char S_TEXT[8];
+static std::string_view S;
 
-// S := the number in figures (std::to_string's way of filling its string first
-// costs more than the rest of a figure that keeps its box).
 static void SET_FIGURE(int16_t value) {
-    char digits[8];
-    S.assign(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+    S = std::string_view(S_TEXT, static_cast<std::size_t>(std::to_chars(S_TEXT, S_TEXT + sizeof S_TEXT, value).ptr - S_TEXT));
 }
 
 //                                                  -   1   2   3   4   5   6   7   8   9  10
@@ -27,6 +28,7 @@ const ARRAY_1<int16_t, ABS_MAX_PLAYER> Y_POS2 = {0, 23, 23, 23, 23, 23, 24, 24, 
 void REMOVE_MAP_FIGURE(int16_t r) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
     if (save.VALUE == 0) return;
+    SCREEN_RECORD_TOUCHED(r);
     PUTIMAGE(static_cast<int16_t>(save.X), static_cast<int16_t>(save.Y), save.DATA.data(), NORMALPUT);
     save.VALUE = 0;
 }
@@ -40,26 +42,53 @@ void REMOVE_MAP_FIGURE(int16_t r) {
 // region stays closed whatever numbers the map shows. The image holds, for each
 // row, four colour planes of `bytes` bytes; a pixel is black where no plane has
 // its bit set.
-static void KEEP_OUTLINES_BLACK(const uint8_t* image, int16_t x, int16_t y, int16_t width, int16_t height) {
+// `room` is the size of the area that holds the image.
+static void KEEP_OUTLINES_BLACK(const uint8_t* image, std::size_t room, int16_t x, int16_t y, int16_t width,
+                                int16_t height) {
     const int box_width = (image[0] | (image[1] << 8)) + 1;
     const int bytes = (box_width + 7) / 8;
     const uint8_t* row = image + 4;
-    for (int gy = 0; gy < height; ++gy, row += 4 * bytes)
-        for (int b = 0; b < bytes; ++b) {
-            const uint8_t black = static_cast<uint8_t>(~(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b]));
-            if (black == 0) continue;
-            for (int bit = 0; bit < 8; ++bit) {
-                const int gx = 8 * b + bit;
-                if (gx < width && (black & (0x80 >> bit)))
+    if (bytes > 8) {
+        // Wider than any figure of armies or region numbers: pixel by pixel.
+        for (int gy = 0; gy < height; ++gy, row += 4 * bytes)
+            for (int gx = 0; gx < width; ++gx) {
+                const int b = gx / 8;
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (gx % 8));
+                if (((row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b]) & bit) == 0)
                     PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
             }
+        return;
+    }
+    // A row's black pixels as the bits of one word, its leftmost pixel the top bit,
+    // and only the pixels of the text's cells kept. Most rows have none. A plane's
+    // row is read as a whole word where the image leaves room for that after its
+    // last row; the bytes beyond the row fall outside the text's cells.
+    const uint64_t inside = ~(~uint64_t{0} >> width);
+    const bool whole_words = 4 + std::size_t(height) * 4 * bytes - bytes + 8 <= room;
+    for (int gy = 0; gy < height; ++gy, row += 4 * bytes) {
+        uint64_t lit = 0;
+        if (whole_words) {
+            uint64_t plane[4];
+            for (int p = 0; p < 4; ++p) std::memcpy(&plane[p], row + p * bytes, sizeof plane[p]);
+            lit = __builtin_bswap64(plane[0] | plane[1] | plane[2] | plane[3]);
+        } else {
+            for (int b = 0; b < bytes; ++b)
+                lit |= uint64_t{static_cast<uint8_t>(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b])}
+                       << (56 - 8 * b);
         }
+        for (uint64_t black = ~lit & inside; black != 0;) {
+            const int gx = __builtin_clzll(black);  // left to right, as the pixels were always put
+            black &= ~(uint64_t{1} << (63 - gx));
+            PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
+        }
+    }
 }
 
 // Draws S centred on the region's first seed point, saving what lies beneath it.
 // A hidden region keeps its box and value but shows no number.
 static void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
+    SCREEN_RECORD_TOUCHED(r);
     const int16_t width = static_cast<int16_t>(TEXTWIDTH(S));
     const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
     const int16_t x = static_cast<int16_t>(POS[r][1] - width / 2);
@@ -79,7 +108,7 @@ static void DRAW_FIGURE(int16_t r, int16_t value) {
     GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
     if (save.REGION_COLOUR == HIDDEN_COLOUR) return;
     OUTTEXTXY(x, y, S);
-    KEEP_OUTLINES_BLACK(save.DATA.data(), x, y, width, height);
+    KEEP_OUTLINES_BLACK(save.DATA.data(), save.DATA.size(), x, y, width, height);
 }
 
 void ADD_MAP_FIGURE(int16_t r) {

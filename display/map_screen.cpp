@@ -1,5 +1,7 @@
 #include "display/map_screen.h"
 
+#include <cstring>
+
 #include "console/file_utils.h"
 #include "display/figures.h"
 #include "display/icons.h"
@@ -26,7 +28,8 @@ const std::array<uint16_t, 16> NUM_COLS = {15, 15, 15, 15, 15, 15, 15, 15, 15, 1
 const std::array<int8_t, 16> COL_CONVERSION = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 uint16_t OWNER_COLOUR(int16_t player) {
-    if (player < 1 || player > ABS_MAX_PLAYER) return UNOWNED_COLOUR;
+    if (player < 1 || player > ABS_MAX_PLAYER) [[unlikely]]
+        return UNOWNED_COLOUR;
     return PLAYER_COLS[player];
 }
 
@@ -171,20 +174,83 @@ void COLOUR_REGION(int16_t r, uint16_t COLOUR) {
     }
 }
 
+// What the last refresh at the easy levels found: every region's record, and the
+// regions whose screen record was changed by anything else since (a figure taken
+// off or put on, a region number shown, the area cleared). A region with the same
+// record and an untouched screen record needs nothing, for at those levels its
+// record alone decides its colour and figure.
+namespace {
+REG_REC_ARRAY SHOWN_REGIONS{};
+uint64_t SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
+int16_t SHOWN_MAX_REG = 0;
+static_assert(ABS_MAX_REG < 64, "a region is a bit of SCREEN_RECORDS_TOUCHED");
+
+// The regions to look at, as bits: changed records and touched screen records.
+// The records are compared two at a time, as the words they make together.
+uint64_t REGIONS_TO_REFRESH() {
+    if (MAX_REG != SHOWN_MAX_REG) return (uint64_t{2} << MAX_REG) - 2;  // another world
+    static_assert(sizeof(REG_REC) == 4 && sizeof(REG_REC_ARRAY) == 4 * (ABS_MAX_REG + 1));
+    uint64_t due = SCREEN_RECORDS_TOUCHED;
+    const auto* now = reinterpret_cast<const unsigned char*>(REGIONS.data());
+    const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
+    // The whole array, whatever the world's size: a fixed count of words.
+    for (int I = 0; I + 1 < ABS_MAX_REG + 1; I += 2) {  // regions I and I + 1
+        uint64_t a, b;
+        std::memcpy(&a, now + 4 * I, sizeof a);
+        std::memcpy(&b, shown + 4 * I, sizeof b);
+        if (a == b) [[likely]]
+            continue;
+        if (static_cast<uint32_t>(a ^ b) != 0) due |= uint64_t{1} << I;
+        if (((a ^ b) >> 32) != 0) due |= uint64_t{2} << I;
+    }
+    if constexpr ((ABS_MAX_REG + 1) % 2 != 0)  // the last, alone
+        if (std::memcmp(now + 4 * ABS_MAX_REG, shown + 4 * ABS_MAX_REG, 4) != 0) due |= uint64_t{1} << ABS_MAX_REG;
+    return due & ((uint64_t{2} << MAX_REG) - 2);
+}
+
+// One region brought up to date: refilled if its colour is not the one required,
+// its figure drawn again if it shows another number.
+void REFRESH_REGION(int16_t I, bool all_in_sight) {
+    const REG_REC& region = REGIONS[I];
+    REGION_SAVE_REC& save = SAVE_AREA[I];
+    const uint16_t REQUIRED_COLOUR =
+        all_in_sight || DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(region.PLAYER) : HIDDEN_COLOUR;
+    if (REQUIRED_COLOUR != save.REGION_COLOUR) {
+        // The saved background goes back first, so the fill covers no stale figure.
+        REMOVE_MAP_FIGURE(I);
+        COLOUR_REGION(I, REQUIRED_COLOUR);
+        save.REGION_COLOUR = REQUIRED_COLOUR;
+    }
+    if (save.VALUE != region.ARMIES) ADD_MAP_FIGURE(I);  // the figure is up to date otherwise
+}
+}  // namespace
+
+void SCREEN_RECORD_TOUCHED(int16_t r) { SCREEN_RECORDS_TOUCHED |= uint64_t{1} << (r & 63); }
+
 void COLOUR_MAP_REGIONS() {
     if (USING_MOUSE) HIDE_MOUSE();
-    for (int16_t I = 1; I <= MAX_REG; ++I) {
-        const uint16_t REQUIRED_COLOUR =
-            DISPLAY_REGION_DETAILS(I) ? OWNER_COLOUR(REGIONS[I].PLAYER) : HIDDEN_COLOUR;
-        if (REQUIRED_COLOUR != SAVE_AREA[I].REGION_COLOUR) {
-            // The saved background goes back first, so the fill covers no stale figure.
-            REMOVE_MAP_FIGURE(I);
-            COLOUR_REGION(I, REQUIRED_COLOUR);
-            SAVE_AREA[I].REGION_COLOUR = REQUIRED_COLOUR;
+    // The map is refreshed after every army placed and every attack, and a refresh
+    // mostly finds one region changed, or none. At the hidden levels a region's
+    // look also hangs on the front line and the human's regions: every region is
+    // looked at there, and the next easy-level refresh looks at all of them again.
+    if (!ALL_IN_SIGHT()) {
+        for (int16_t I = 1; I <= MAX_REG; ++I) REFRESH_REGION(I, false);
+        SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
+    } else {
+        for (uint64_t due = REGIONS_TO_REFRESH(); due != 0; due &= due - 1) {
+            const int16_t I = static_cast<int16_t>(__builtin_ctzll(due));  // in the order of the regions
+            REFRESH_REGION(I, true);
+            SHOWN_REGIONS[I] = REGIONS[I];
+            // What the refresh itself drew needs no second look, unless the figure
+            // could not be drawn: that one is tried again each time, as ever.
+            if (SAVE_AREA[I].VALUE == REGIONS[I].ARMIES) SCREEN_RECORDS_TOUCHED &= ~(uint64_t{1} << I);
         }
-        ADD_MAP_FIGURE(I);
     }
+    SHOWN_MAX_REG = MAX_REG;
     if (USING_MOUSE) SHOW_MOUSE();
 }
 
-void CLEAR_SAVE_AREA() { SAVE_AREA = SAVE_AREA_ARRAY{}; }
+void CLEAR_SAVE_AREA() {
+    SAVE_AREA = SAVE_AREA_ARRAY{};
+    SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
+}

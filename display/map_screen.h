@@ -52,6 +52,8 @@ void REDRAW_MAP();
 bool DISPLAY_REGION_DETAILS(int16_t r);
 void COLOUR_REGION(int16_t r, uint16_t COLOUR);
 void COLOUR_MAP_REGIONS();
+// Region r's screen record changed outside a refresh: the next refresh looks at it.
+void SCREEN_RECORD_TOUCHED(int16_t r);
 // Resets every region's screen record (no region coloured, no figure drawn).
 void CLEAR_SAVE_AREA();
 // The colour of a player's regions; UNOWNED_COLOUR for player 0.

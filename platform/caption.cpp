@@ -8,7 +8,7 @@ std::string caption{DEFAULT_CAPTION};
 
 void SET_CAPTION(std::string_view text) {
     if (caption == text) return;
-    caption = std::string(text);
+    caption.assign(text);  // in the room the last one had
     CURRENT_BACKEND().CAPTION_CHANGED();
 }
 
