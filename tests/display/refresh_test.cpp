@@ -139,4 +139,45 @@ TEST_F(RefreshTest, ARefreshDrawsWhatARegionByRegionCheckDraws) {
     }
 }
 
+// A refresh at the easy levels looks only at regions whose record changed: a
+// figure taken off, a region number shown or a figure put on by anything else
+// must still be put right by the next refresh, as a check of every region does.
+TEST_F(RefreshTest, ARefreshPutsRightWhatWasDrawnOutsideARefresh) {
+    GAME.LEVEL = 1;
+    REDRAW_MAP();
+    struct CASE {
+        const char* WHAT;
+        void (*TOUCH)();
+    };
+    const CASE cases[] = {
+        {"region numbers shown", [] { SHOW_MAP_REGIONS(); }},
+        {"figures taken off", [] { for (int16_t r = 1; r <= MAX_REG; r += 3) REMOVE_MAP_FIGURE(r); }},
+        {"a figure put on with other armies", [] {
+             const int16_t armies = REGIONS[7].ARMIES;
+             REGIONS[7].ARMIES = static_cast<int16_t>(armies + 100);
+             ADD_MAP_FIGURE(7);
+             REGIONS[7].ARMIES = armies;
+         }},
+    };
+    const auto before = std::make_unique<MACHINE_STATE>(), reference = std::make_unique<MACHINE_STATE>();
+    const auto saved_before = std::make_unique<SAVE_AREA_ARRAY>(), saved_reference = std::make_unique<SAVE_AREA_ARRAY>();
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.WHAT);
+        COLOUR_MAP_REGIONS();  // all up to date
+        c.TOUCH();
+        *before = MACHINE;
+        *saved_before = SAVE_AREA;
+        REFERENCE_COLOUR_MAP_REGIONS();
+        *reference = MACHINE;
+        *saved_reference = SAVE_AREA;
+        ASSERT_FALSE(reference->FRAMEBUFFER == before->FRAMEBUFFER) << "the touch left something to put right";
+
+        MACHINE = *before;
+        SAVE_AREA = *saved_before;
+        COLOUR_MAP_REGIONS();
+        EXPECT_TRUE(MACHINE.FRAMEBUFFER == reference->FRAMEBUFFER);
+        EXPECT_EQ(std::memcmp(&SAVE_AREA, saved_reference.get(), sizeof SAVE_AREA), 0);
+    }
+}
+
 }  // namespace
