@@ -193,18 +193,22 @@ uint64_t REGIONS_TO_REFRESH() {
     uint64_t due = SCREEN_RECORDS_TOUCHED;
     const auto* now = reinterpret_cast<const unsigned char*>(REGIONS.data());
     const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
-    // The whole array, whatever the world's size: a fixed count of words.
-    for (int I = 0; I + 1 < ABS_MAX_REG + 1; I += 2) {  // regions I and I + 1
-        uint64_t a, b;
-        std::memcpy(&a, now + 4 * I, sizeof a);
-        std::memcpy(&b, shown + 4 * I, sizeof b);
-        if (a == b) [[likely]]
+    // The whole array, whatever the world's size: a fixed count of words, four
+    // records at a time, and the records of a block that differs one by one.
+    constexpr int RECORDS = ABS_MAX_REG + 1;
+    int I = 0;
+#pragma GCC unroll 16
+    for (; I + 4 <= RECORDS; I += 4) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, now + 4 * I, sizeof a);
+        std::memcpy(b, shown + 4 * I, sizeof b);
+        if (((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0) [[likely]]
             continue;
-        if (static_cast<uint32_t>(a ^ b) != 0) due |= uint64_t{1} << I;
-        if (((a ^ b) >> 32) != 0) due |= uint64_t{2} << I;
+        for (int k = 0; k < 4; ++k)
+            if (std::memcmp(now + 4 * (I + k), shown + 4 * (I + k), 4) != 0) due |= uint64_t{1} << (I + k);
     }
-    if constexpr ((ABS_MAX_REG + 1) % 2 != 0)  // the last, alone
-        if (std::memcmp(now + 4 * ABS_MAX_REG, shown + 4 * ABS_MAX_REG, 4) != 0) due |= uint64_t{1} << ABS_MAX_REG;
+    for (; I < RECORDS; ++I)
+        if (std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) due |= uint64_t{1} << I;
     return due & ((uint64_t{2} << MAX_REG) - 2);
 }
 
