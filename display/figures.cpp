@@ -61,26 +61,35 @@ static void KEEP_OUTLINES_BLACK(const uint8_t* image, std::size_t room, int16_t 
     }
     // A row's black pixels as the bits of one word, its leftmost pixel the top bit,
     // and only the pixels of the text's cells kept. Most rows have none. A plane's
-    // row is read as a whole word where the image leaves room for that after its
-    // last row; the bytes beyond the row fall outside the text's cells.
+    // row is read as a whole word where the area leaves room for that after the
+    // image's last row; the bytes beyond the row fall outside the text's cells.
     const uint64_t inside = ~(~uint64_t{0} >> width);
-    const bool whole_words = 4 + std::size_t(height) * 4 * bytes - bytes + 8 <= room;
-    for (int gy = 0; gy < height; ++gy, row += 4 * bytes) {
-        uint64_t lit = 0;
-        if (whole_words) {
-            uint64_t plane[4];
-            for (int p = 0; p < 4; ++p) std::memcpy(&plane[p], row + p * bytes, sizeof plane[p]);
-            lit = __builtin_bswap64(plane[0] | plane[1] | plane[2] | plane[3]);
-        } else {
-            for (int b = 0; b < bytes; ++b)
-                lit |= uint64_t{static_cast<uint8_t>(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b])}
-                       << (56 - 8 * b);
-        }
-        for (uint64_t black = ~lit & inside; black != 0;) {
+    auto put_back = [&](uint64_t black, int gy) {
+        while (black != 0) {
             const int gx = __builtin_clzll(black);  // left to right, as the pixels were always put
             black &= ~(uint64_t{1} << (63 - gx));
             PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
         }
+    };
+    if (4 + std::size_t(height) * 4 * bytes - bytes + 8 <= room) {
+        const std::size_t plane = static_cast<std::size_t>(bytes);
+        for (int gy = 0; gy < height; ++gy, row += 4 * plane) {
+            uint64_t p0, p1, p2, p3;
+            std::memcpy(&p0, row, sizeof p0);
+            std::memcpy(&p1, row + plane, sizeof p1);
+            std::memcpy(&p2, row + 2 * plane, sizeof p2);
+            std::memcpy(&p3, row + 3 * plane, sizeof p3);
+            const uint64_t black = ~__builtin_bswap64(p0 | p1 | p2 | p3) & inside;
+            if (black != 0) put_back(black, gy);
+        }
+        return;
+    }
+    for (int gy = 0; gy < height; ++gy, row += 4 * bytes) {
+        uint64_t lit = 0;
+        for (int b = 0; b < bytes; ++b)
+            lit |= uint64_t{static_cast<uint8_t>(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b])}
+                   << (56 - 8 * b);
+        put_back(~lit & inside, gy);
     }
 }
 

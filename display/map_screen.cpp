@@ -27,12 +27,6 @@ const std::array<uint16_t, 16> NUM_COLS = {15, 15, 15, 15, 15, 15, 15, 15, 15, 1
 //                                           0  1  2  3  4  5   6  7   8   9  10  11  12  13  14  15
 const std::array<int8_t, 16> COL_CONVERSION = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-uint16_t OWNER_COLOUR(int16_t player) {
-    if (player < 1 || player > ABS_MAX_PLAYER) [[unlikely]]
-        return UNOWNED_COLOUR;
-    return PLAYER_COLS[player];
-}
-
 void INIT_GRAPH_MODE(int16_t DRIVER, int16_t MODE) {
     // Console output takes the BIOS route from the first graphics start on; the
     // graphics library switches it as it enters the mode.
@@ -179,9 +173,10 @@ void COLOUR_REGION(int16_t r, uint16_t COLOUR) {
 // off or put on, a region number shown, the area cleared). A region with the same
 // record and an untouched screen record needs nothing, for at those levels its
 // record alone decides its colour and figure.
+uint64_t SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
+
 namespace {
 REG_REC_ARRAY SHOWN_REGIONS{};
-uint64_t SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
 int16_t SHOWN_MAX_REG = 0;
 static_assert(ABS_MAX_REG < 64, "a region is a bit of SCREEN_RECORDS_TOUCHED");
 
@@ -228,8 +223,6 @@ void REFRESH_REGION(int16_t I, bool all_in_sight) {
     if (save.VALUE != region.ARMIES) ADD_MAP_FIGURE(I);  // the figure is up to date otherwise
 }
 }  // namespace
-
-void SCREEN_RECORD_TOUCHED(int16_t r) { SCREEN_RECORDS_TOUCHED |= uint64_t{1} << (r & 63); }
 
 void COLOUR_MAP_REGIONS() {
     if (USING_MOUSE) HIDE_MOUSE();

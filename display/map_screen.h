@@ -52,9 +52,15 @@ void REDRAW_MAP();
 bool DISPLAY_REGION_DETAILS(int16_t r);
 void COLOUR_REGION(int16_t r, uint16_t COLOUR);
 void COLOUR_MAP_REGIONS();
-// Region r's screen record changed outside a refresh: the next refresh looks at it.
-void SCREEN_RECORD_TOUCHED(int16_t r);
+// Bit r: region r's screen record changed since the last refresh at the easy
+// levels, which looks at it again (all bits at first and after a clear).
+extern uint64_t SCREEN_RECORDS_TOUCHED;
+inline void SCREEN_RECORD_TOUCHED(int16_t r) { SCREEN_RECORDS_TOUCHED |= uint64_t{1} << (r & 63); }
 // Resets every region's screen record (no region coloured, no figure drawn).
 void CLEAR_SAVE_AREA();
 // The colour of a player's regions; UNOWNED_COLOUR for player 0.
-uint16_t OWNER_COLOUR(int16_t player);
+inline uint16_t OWNER_COLOUR(int16_t player) {
+    if (player < 1 || player > ABS_MAX_PLAYER) [[unlikely]]
+        return UNOWNED_COLOUR;
+    return PLAYER_COLS[player];
+}
