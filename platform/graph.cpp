@@ -46,6 +46,7 @@ struct GRAPH_STATE {
     uint64_t put_back_frame = 0;
     const uint8_t* put_back_packed = nullptr;
     uint32_t put_back_size = 0;
+    uint32_t put_back_pixels = 0;  // of the box, for the charge of reading it
     std::vector<uint8_t> put_back_image;
 };
 GRAPH_STATE state;
@@ -902,6 +903,7 @@ void remember_put_back(int16_t x0, int16_t y0, int width, int height, const uint
     state.put_back_valid = true;
     state.put_back_packed = packed;
     state.put_back_size = size;
+    state.put_back_pixels = static_cast<uint32_t>(width * height);
     state.put_back_x = x0;
     state.put_back_y = y0;
     state.put_back_x2 = static_cast<int16_t>(x0 + width - 1);
@@ -1015,34 +1017,30 @@ void pack_kept_rows(KEPT_IMAGE& slot, int width, int height) {
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
     if (!graphics_on()) return;
     uint8_t* out = static_cast<uint8_t*>(bitmap);
-    if (box_holds_put_back_image(x1, y1, x2, y2)) {
-        copy_bytes(out, state.put_back_packed, state.put_back_size);
-#if defined(VELMORIA_CHECK_INVARIANTS)
-        std::vector<uint8_t> read(state.put_back_size);
-        read_image(x1, y1, x2, y2, read.data());
-        if (std::memcmp(read.data(), state.put_back_packed, read.size()) != 0) {
-            std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
-            std::abort();
-        }
-#endif
-        charge_image(state.put_back_x, state.put_back_y, state.put_back_x2, state.put_back_y2);
+    if (!box_holds_put_back_image(x1, y1, x2, y2)) {
+        read_and_keep(x1, y1, x2, y2, out);
+        charge_image(x1, y1, x2, y2);
         return;
     }
-    read_and_keep(x1, y1, x2, y2, out);
-    charge_image(x1, y1, x2, y2);
+    copy_bytes(out, state.put_back_packed, state.put_back_size);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+    std::vector<uint8_t> read(state.put_back_size);
+    read_image(x1, y1, x2, y2, read.data());
+    if (std::memcmp(read.data(), state.put_back_packed, read.size()) != 0) {
+        std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
+        std::abort();
+    }
+#endif
+    MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
+    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, state.put_back_pixels);
 }
 
-void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
-    if (!graphics_on()) return;
-    const uint8_t* in = static_cast<const uint8_t*>(bitmap);
-    const int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
-    const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
-    const KEPT_IMAGE* kept = plain_put && box_on_screen(x0, y0, width, height) ? kept_image_of(in, width, height) : nullptr;
-    if (kept == nullptr) {
-        put_unpacking(x0, y0, in, width, height, op, plain_put);
-        return;
-    }
-    copy_rows<false>(&pixel(x0, y0), SCREEN_WIDTH, kept->pixels.data(), KEPT_WIDTH, width, height);
+namespace {
+
+// A plain put of a kept image wholly on the screen: its rows copied.
+[[gnu::noinline]] void put_kept(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
+                                [[maybe_unused]] const uint8_t* in) {
+    copy_rows<false>(&pixel(x0, y0), SCREEN_WIDTH, kept.pixels.data(), KEPT_WIDTH, width, height);
 #if defined(VELMORIA_CHECK_INVARIANTS)
     // A plain put of the same image again changes nothing if the rows copied
     // are the ones unpacking gives.
@@ -1058,7 +1056,21 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
 #endif
     end_put(y0, width, height);
     // A kept image came from a reading, or from a put of one that reads as itself.
-    remember_put_back(x0, y0, width, height, kept->packed.data(), kept->size);
+    remember_put_back(x0, y0, width, height, kept.packed.data(), kept.size);
+}
+
+}  // namespace
+
+void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
+    if (!graphics_on()) return;
+    const uint8_t* in = static_cast<const uint8_t*>(bitmap);
+    const int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
+    const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
+    const KEPT_IMAGE* kept = plain_put && box_on_screen(x0, y0, width, height) ? kept_image_of(in, width, height) : nullptr;
+    if (kept != nullptr)
+        put_kept(*kept, x0, y0, width, height, in);
+    else
+        put_unpacking(x0, y0, in, width, height, op, plain_put);
 }
 
 void SETPALETTE(uint16_t colour_number, int8_t value) {
