@@ -1040,6 +1040,7 @@ namespace {
 // A plain put of a kept image wholly on the screen: its rows copied.
 [[gnu::noinline]] void put_kept(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
                                 [[maybe_unused]] const uint8_t* in) {
+    if (height > KEPT_HEIGHT) __builtin_unreachable();  // so that the few rows go without a loop
     copy_rows<false>(&pixel(x0, y0), SCREEN_WIDTH, kept.pixels.data(), KEPT_WIDTH, width, height);
 #if defined(VELMORIA_CHECK_INVARIANTS)
     // A plain put of the same image again changes nothing if the rows copied
