@@ -59,6 +59,23 @@ void BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX(benchmark::State& state) {
 }
 BENCHMARK(BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX);
 
+// A map figure whose number changes, as the map screen draws it: the saved box
+// put back, read again, and the new number written over it.
+void BM_FIGURE_CHANGE(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
+    GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+    OUTTEXTXY(BOX_X, BOX_Y, "123");
+    for (auto _ : state) {
+        PUTIMAGE(BOX_X, BOX_Y, box.data(), NORMALPUT);
+        GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
+        SETCOLOR(14);
+        OUTTEXTXY(BOX_X, BOX_Y, "123");
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_FIGURE_CHANGE);
+
 void BM_OUTTEXTXY_FIGURE(benchmark::State& state) {
     BUSY_GRAPHICS_SCREEN();
     for (auto _ : state) {

@@ -38,10 +38,15 @@ struct GRAPH_STATE {
     // The image the last PUTIMAGE put wholly on the screen with NORMALPUT, and the
     // frame it left: while nothing else has been drawn, the screen under its box
     // holds exactly that image, and GETIMAGE of the box need not read it again.
-    // A map figure's number taken off and put on again does just that.
+    // A map figure's number taken off and put on again does just that. The image
+    // is the one kept with its pixels (put_back_packed points into it), or for a
+    // box too big to keep, put_back_image.
     bool put_back_valid = false;
-    int16_t put_back_x = 0, put_back_y = 0;
+    int16_t put_back_x = 0, put_back_y = 0, put_back_x2 = 0, put_back_y2 = 0;  // the box's corners
     uint64_t put_back_frame = 0;
+    const uint8_t* put_back_packed = nullptr;
+    uint32_t put_back_size = 0;
+    uint32_t put_back_pixels = 0;  // of the box, for the charge of reading it
     std::vector<uint8_t> put_back_image;
 };
 GRAPH_STATE state;
@@ -149,6 +154,46 @@ void draw_glyph_pixelwise(const uint8_t* glyph, int x, int y, int i, int length,
                 for (int bx = 0; bx < scale; ++bx)
                     if (on_screen(px + bx, py + by)) pixel(px + bx, py + by) = state.colour;
         }
+    }
+}
+
+// Each default-font glyph's rows as masks of its own pixels, looked up once
+// here rather than for every row drawn.
+using GLYPH_MASK = std::array<uint64_t, 8>;
+const std::array<GLYPH_MASK, 256> GLYPH_MASKS = [] {
+    std::array<GLYPH_MASK, 256> masks{};
+    for (int c = 0; c < 256; ++c)
+        for (int gy = 0; gy < 8; ++gy) masks[c][gy] = ROW_MASKS[FONT_8X8[c][gy]];
+    return masks;
+}();
+
+// Default-font text at size 1 along a row, wholly on the screen, its top left
+// pixel at `at`: each glyph's own pixels take the colour. Two glyphs side by
+// side go a row of 16 pixels at a time.
+void draw_text_by_rows(uint8_t* at, std::string_view text, uint8_t colour_number) {
+    const uint8_t* c = reinterpret_cast<const uint8_t*>(text.data());
+    const uint8_t* const end = c + text.size();
+#if defined(__SSE2__)
+    const __m128i colour_2 = _mm_set1_epi8(static_cast<char>(colour_number));
+    for (; end - c >= 2; c += 2, at += 16) {
+        const GLYPH_MASK& first = GLYPH_MASKS[c[0]];
+        const GLYPH_MASK& second = GLYPH_MASKS[c[1]];
+        uint8_t* p = at;
+        for (int gy = 0; gy < 8; ++gy, p += SCREEN_WIDTH) {
+            const __m128i mask = _mm_set_epi64x(static_cast<long long>(second[gy]), static_cast<long long>(first[gy]));
+            const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                             _mm_or_si128(_mm_andnot_si128(mask, screen), _mm_and_si128(mask, colour_2)));
+        }
+    }
+    if (c == end) return;  // else one glyph is left
+#endif
+    const uint64_t colour = colour_number * EACH_PIXEL;
+    for (; c != end; ++c, at += 8) {
+        const GLYPH_MASK& glyph = GLYPH_MASKS[*c];
+        uint8_t* p = at;
+        for (int gy = 0; gy < 8; ++gy, p += SCREEN_WIDTH)
+            STORE_PIXELS(p, (LOAD_PIXELS(p) & ~glyph[gy]) | (colour & glyph[gy]));
     }
 }
 
@@ -686,13 +731,138 @@ void charge_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
 }
 
+// --- Images kept beside the pixels they stand for.
+//
+// A map figure's box is read once and then put back, and read again, each time
+// the figure's number changes. Unpacking the four planes of every group costs
+// far more than the box's few rows of pixels, so each small image read from the
+// screen, or put wholly onto it, is kept with those pixels in a slot found by the
+// address of the buffer that holds it. A later PUTIMAGE of that buffer copies the
+// rows: the very pixels unpacking would give. The address proves nothing on its
+// own (the buffer may have been changed or filled from elsewhere since), so the
+// buffer's bytes are compared with the kept ones in full first.
+constexpr int KEPT_WIDTH = 32, KEPT_HEIGHT = 16;  // a figure's box of up to three digits fits
+// The packed bytes, and room for a row packed four bytes a plane at a time.
+constexpr std::size_t KEPT_BYTES = 4 + KEPT_HEIGHT * 4 * (KEPT_WIDTH / 8) + 4;
+constexpr uint32_t KEPT_MIN_SIZE = 16;  // the copies and comparisons go 16 bytes at a time
+struct KEPT_IMAGE {
+    uint32_t size = 0;  // of the packed image; 0 for a slot not used yet
+    alignas(16) std::array<uint8_t, KEPT_BYTES> packed{};
+    alignas(16) std::array<uint8_t, KEPT_HEIGHT * KEPT_WIDTH> pixels{};  // rows KEPT_WIDTH apart
+};
+// A prime number of slots, so that buffers of one size lying side by side (the
+// save areas of the figures) each have a slot of their own.
+constexpr std::size_t KEPT_SLOTS = 251;
+std::array<KEPT_IMAGE, KEPT_SLOTS> kept_images;
+
+KEPT_IMAGE& kept_slot(const void* buffer) {
+    return kept_images[reinterpret_cast<std::uintptr_t>(buffer) % KEPT_SLOTS];
+}
+
+bool may_keep(int width, int height, uint32_t size) {
+    return width <= KEPT_WIDTH && height <= KEPT_HEIGHT && size >= KEPT_MIN_SIZE;
+}
+
+#if defined(__SSE2__)
+__m128i load_16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void store_16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+// Whether `count` bytes (at least 16) are alike. The last 16 are taken as one
+// piece even where they overlap the ones before.
+bool same_bytes(const uint8_t* a, const uint8_t* b, std::size_t count) {
+#if defined(__SSE2__)
+    auto differ_at = [&](std::size_t i) { return _mm_xor_si128(load_16(a + i), load_16(b + i)); };
+    __m128i differ = differ_at(count - 16);
+    std::size_t i = 0;
+    for (; i + 32 < count; i += 32) differ = _mm_or_si128(differ, _mm_or_si128(differ_at(i), differ_at(i + 16)));
+    if (i + 16 < count) differ = _mm_or_si128(differ, differ_at(i));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::memcmp(a, b, count) == 0;
+#endif
+}
+
+// `count` bytes copied between buffers apart; at least 16 go 16 at a time.
+void copy_bytes(uint8_t* to, const uint8_t* from, std::size_t count) {
+#if defined(__SSE2__)
+    if (count >= 16) {
+        const __m128i last = load_16(from + count - 16);
+        std::size_t i = 0;
+        for (; i + 32 < count; i += 32) {
+            const __m128i first = load_16(from + i), second = load_16(from + i + 16);
+            store_16(to + i, first);
+            store_16(to + i + 16, second);
+        }
+        if (i + 16 < count) store_16(to + i, load_16(from + i));
+        store_16(to + count - 16, last);
+        return;
+    }
+#endif
+    std::memcpy(to, from, count);
+}
+
+// Rows of `width` pixels (1..KEPT_WIDTH) copied, each as pieces of 16 or 8 that
+// overlap as the width needs, so that nothing beside a row is read or written.
+// COLOUR_ONLY keeps the four bits of the colour, as a packed image does.
+template <bool COLOUR_ONLY>
+void copy_rows(uint8_t* to, int to_stride, const uint8_t* from, int from_stride, int width, int height) {
+#if defined(__SSE2__)
+    if (width >= 16) {
+        const __m128i colour_bits = _mm_set1_epi8(0x0F);
+        for (int y = 0; y < height; ++y, to += to_stride, from += from_stride) {
+            __m128i first = load_16(from), last = load_16(from + width - 16);
+            if constexpr (COLOUR_ONLY) {
+                first = _mm_and_si128(first, colour_bits);
+                last = _mm_and_si128(last, colour_bits);
+            }
+            store_16(to, first);
+            store_16(to + width - 16, last);
+        }
+        return;
+    }
+#endif
+    constexpr uint64_t bits = COLOUR_ONLY ? 0x0F * EACH_PIXEL : ~uint64_t{0};
+    if (width >= 8) {
+        for (int y = 0; y < height; ++y, to += to_stride, from += from_stride) {
+            const uint64_t last = LOAD_PIXELS(from + width - 8) & bits;
+            for (int x = 0; x + 8 < width; x += 8) STORE_PIXELS(to + x, LOAD_PIXELS(from + x) & bits);
+            STORE_PIXELS(to + width - 8, last);
+        }
+        return;
+    }
+    for (int y = 0; y < height; ++y, to += to_stride, from += from_stride)
+        for (int x = 0; x < width; ++x) to[x] = static_cast<uint8_t>(from[x] & bits);
+}
+
+// The slot for `buffer` now holds `size` bytes of image and the screen's box at
+// (left, top) as its pixels. A slot taken over from the image put back last
+// leaves no image put back.
+template <bool COLOUR_ONLY>
+KEPT_IMAGE& keep_image(const uint8_t* buffer, uint32_t size, int left, int top, int width, int height) {
+    KEPT_IMAGE& slot = kept_slot(buffer);
+    if (state.put_back_packed == slot.packed.data()) state.put_back_valid = false;
+    slot.size = size;
+    copy_bytes(slot.packed.data(), buffer, size);
+    copy_rows<COLOUR_ONLY>(slot.pixels.data(), KEPT_WIDTH, &pixel(left, top), SCREEN_WIDTH, width, height);
+    return slot;
+}
+
+// The slot of the image at `in`, a box `width` x `height`, when it holds just that image.
+const KEPT_IMAGE* kept_image_of(const uint8_t* in, int width, int height) {
+    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    if (!may_keep(width, height, size)) return nullptr;
+    const KEPT_IMAGE& slot = kept_slot(in);
+    return slot.size == size && same_bytes(slot.packed.data(), in, size) ? &slot : nullptr;
+}
+
 // The box of GETIMAGE is the one the last image was put into, and nothing has
-// been drawn since.
+// been drawn since. The corners come in either order.
 bool box_holds_put_back_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!state.put_back_valid || state.put_back_frame != MACHINE.FRAME_SERIAL) return false;
-    const uint8_t* in = state.put_back_image.data();
-    return std::min(x1, x2) == state.put_back_x && std::min(y1, y2) == state.put_back_y &&
-           std::abs(x2 - x1) == (in[0] | (in[1] << 8)) && std::abs(y2 - y1) == (in[2] | (in[3] << 8));
+    const int16_t left = state.put_back_x, right = state.put_back_x2, top = state.put_back_y, bottom = state.put_back_y2;
+    return ((x1 == left && x2 == right) || (x1 == right && x2 == left)) &&
+           ((y1 == top && y2 == bottom) || (y1 == bottom && y2 == top));
 }
 
 // The bits of a row's last byte that stand for no pixel of a box `width` wide.
@@ -716,30 +886,34 @@ bool reads_as_itself(int x0, int y0, int width, int height, const uint8_t* in, i
     return (set & unused) == 0;
 }
 
-}  // namespace
-
-void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
-    if (!graphics_on()) return;
-    if (box_holds_put_back_image(x1, y1, x2, y2)) {
-        std::memcpy(bitmap, state.put_back_image.data(), state.put_back_image.size());
-#if defined(VELMORIA_CHECK_INVARIANTS)
-        std::vector<uint8_t> read(state.put_back_image.size());
-        read_image(x1, y1, x2, y2, read.data());
-        if (read != state.put_back_image) {
-            std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
-            std::abort();
-        }
-#endif
-    } else {
-        read_image(x1, y1, x2, y2, static_cast<uint8_t*>(bitmap));
-    }
-    charge_image(x1, y1, x2, y2);
+bool box_on_screen(int left, int top, int width, int height) {
+    return left >= 0 && top >= 0 && left + width <= SCREEN_WIDTH && top + height <= SCREEN_HEIGHT;
 }
 
-void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
-    if (!graphics_on()) return;
-    const uint8_t* in = static_cast<const uint8_t*>(bitmap);
-    int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
+// What every put ends with: the console's cells drawn over, the charge, the
+// frame changed.
+void end_put(int y0, int width, int height) {
+    CONSOLE_CELLS_OVERDRAWN(y0, y0 + height - 1);
+    MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
+    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
+    MACHINE_CHANGED();
+}
+
+void remember_put_back(int16_t x0, int16_t y0, int width, int height, const uint8_t* packed, uint32_t size) {
+    state.put_back_valid = true;
+    state.put_back_packed = packed;
+    state.put_back_size = size;
+    state.put_back_pixels = static_cast<uint32_t>(width * height);
+    state.put_back_x = x0;
+    state.put_back_y = y0;
+    state.put_back_x2 = static_cast<int16_t>(x0 + width - 1);
+    state.put_back_y2 = static_cast<int16_t>(y0 + height - 1);
+    state.put_back_frame = MACHINE.FRAME_SERIAL;
+}
+
+// A put of an image not kept, or not wholly on the screen, or not plain.
+[[gnu::noinline]] void put_unpacking(int16_t x0, int16_t y0, const uint8_t* in, int width, int height, uint16_t op,
+                                     bool plain_put) {
     int last_bytes = NOT_ALL_ROWS;  // of a plain put, for reads_as_itself
     switch (op) {
         case XORPUT: put_rows<XORPUT>(x0, y0, width, height, in + 4); break;
@@ -748,19 +922,156 @@ void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
         case NOTPUT: put_rows<NOTPUT>(x0, y0, width, height, in + 4); break;
         default: last_bytes = put_rows<NORMALPUT>(x0, y0, width, height, in + 4); break;
     }
-    CONSOLE_CELLS_OVERDRAWN(y0, y0 + height - 1);
-    MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
-    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
-    MACHINE_CHANGED();
-    const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
+    end_put(y0, width, height);
     state.put_back_valid = plain_put && reads_as_itself(x0, y0, width, height, in, last_bytes);
-    if (state.put_back_valid) {
-        state.put_back_image.assign(in, in + IMAGESIZE(0, 0, static_cast<int16_t>(width - 1),
-                                                      static_cast<int16_t>(height - 1)));
-        state.put_back_x = x0;
-        state.put_back_y = y0;
-        state.put_back_frame = MACHINE.FRAME_SERIAL;
+    if (!state.put_back_valid) return;
+    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    if (may_keep(width, height, size)) {
+        // The screen's box now holds the image's pixels: the next put of it copies them.
+        remember_put_back(x0, y0, width, height, keep_image<false>(in, size, x0, y0, width, height).packed.data(), size);
+    } else {
+        state.put_back_image.assign(in, in + size);
+        remember_put_back(x0, y0, width, height, state.put_back_image.data(), size);
     }
+}
+
+#if defined(__SSE2__)
+// 32 bytes of 0xFF, then 32 of 0: from 32 - n on, the first n bytes are 0xFF.
+constexpr std::array<uint8_t, 64> FIRST_BYTES_SET = [] {
+    std::array<uint8_t, 64> bytes{};
+    for (int i = 0; i < 32; ++i) bytes[i] = 0xFF;
+    return bytes;
+}();
+
+// The pixels of two groups, each group's eight in reverse order: then a byte
+// mask of each plane's bit, moved to the top of each byte, is that plane's two
+// bytes of the groups, the leftmost pixel in the high bit.
+__m128i reverse_each_group(__m128i v) {
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);  // the four pairs of each group reversed
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // and each pair
+}
+
+// The image of the slot's rows of pixels (`width` x `height`, colour bits
+// only) packed into the slot, a row's sixteen pixels at a time.
+void pack_kept_rows(KEPT_IMAGE& slot, int width, int height) {
+    uint8_t* out = slot.packed.data();
+    out[0] = static_cast<uint8_t>(width - 1);
+    out[1] = 0;
+    out[2] = static_cast<uint8_t>(height - 1);
+    out[3] = 0;
+    const int bytes = row_bytes(width);
+    const __m128i inside_first = load_16(FIRST_BYTES_SET.data() + 32 - width);  // pixels past the box read as 0
+    const __m128i inside_second = load_16(FIRST_BYTES_SET.data() + 48 - width);
+    const uint8_t* row = slot.pixels.data();
+    uint8_t* planes = out + 4;
+    for (int y = 0; y < height; ++y, row += KEPT_WIDTH, planes += 4 * bytes) {
+        const __m128i first = reverse_each_group(_mm_and_si128(load_16(row), inside_first));
+        const __m128i second = reverse_each_group(_mm_and_si128(load_16(row + 16), inside_second));
+        auto plane_bits = [&](int shift) {
+            return static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(first, shift))) |
+                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(second, shift))) << 16;
+        };
+        // Each plane's four bytes; those past the row's `bytes` are written over
+        // by the next plane, or lie in the room after the image.
+        for (int plane = 0; plane < 4; ++plane) {
+            const uint32_t bits = plane_bits(7 - plane);
+            std::memcpy(planes + plane * bytes, &bits, sizeof bits);
+        }
+    }
+}
+#endif
+
+// GETIMAGE of a box not just put back: the screen read, and the image kept.
+[[gnu::noinline]] void read_and_keep(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* out) {
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+    const uint32_t size = IMAGESIZE(x1, y1, x2, y2);
+    if (!box_on_screen(left, top, width, height) || !may_keep(width, height, size)) {
+        read_image(x1, y1, x2, y2, out);
+        return;
+    }
+#if defined(__SSE2__)
+    // A small box: its pixels kept first, and packed from there.
+    KEPT_IMAGE& slot = kept_slot(out);
+    if (state.put_back_packed == slot.packed.data()) state.put_back_valid = false;
+    copy_rows<true>(slot.pixels.data(), KEPT_WIDTH, &pixel(left, top), SCREEN_WIDTH, width, height);
+    pack_kept_rows(slot, width, height);
+    slot.size = size;
+    copy_bytes(out, slot.packed.data(), size);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+    std::vector<uint8_t> read(size);
+    read_image(x1, y1, x2, y2, read.data());
+    if (std::memcmp(read.data(), out, size) != 0) {
+        std::fputs("velmoria: GETIMAGE packed a small box unlike a reading of it\n", stderr);
+        std::abort();
+    }
+#endif
+#else
+    read_image(x1, y1, x2, y2, out);
+    keep_image<true>(out, size, left, top, width, height);
+#endif
+}
+
+}  // namespace
+
+void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
+    if (!graphics_on()) return;
+    uint8_t* out = static_cast<uint8_t*>(bitmap);
+    if (!box_holds_put_back_image(x1, y1, x2, y2)) {
+        read_and_keep(x1, y1, x2, y2, out);
+        charge_image(x1, y1, x2, y2);
+        return;
+    }
+    copy_bytes(out, state.put_back_packed, state.put_back_size);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+    std::vector<uint8_t> read(state.put_back_size);
+    read_image(x1, y1, x2, y2, read.data());
+    if (std::memcmp(read.data(), state.put_back_packed, read.size()) != 0) {
+        std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
+        std::abort();
+    }
+#endif
+    MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
+    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, state.put_back_pixels);
+}
+
+namespace {
+
+// A plain put of a kept image wholly on the screen: its rows copied.
+[[gnu::noinline]] void put_kept(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
+                                [[maybe_unused]] const uint8_t* in) {
+    if (height > KEPT_HEIGHT) __builtin_unreachable();  // so that the few rows go without a loop
+    copy_rows<false>(&pixel(x0, y0), SCREEN_WIDTH, kept.pixels.data(), KEPT_WIDTH, width, height);
+#if defined(VELMORIA_CHECK_INVARIANTS)
+    // A plain put of the same image again changes nothing if the rows copied
+    // are the ones unpacking gives.
+    std::vector<uint8_t> copied(static_cast<std::size_t>(width * height));
+    copy_rows<false>(copied.data(), width, &pixel(x0, y0), SCREEN_WIDTH, width, height);
+    put_rows<NORMALPUT>(x0, y0, width, height, in + 4);
+    std::vector<uint8_t> unpacked(copied.size());
+    copy_rows<false>(unpacked.data(), width, &pixel(x0, y0), SCREEN_WIDTH, width, height);
+    if (copied != unpacked) {
+        std::fputs("velmoria: PUTIMAGE copied kept pixels that differ from the image's own\n", stderr);
+        std::abort();
+    }
+#endif
+    end_put(y0, width, height);
+    // A kept image came from a reading, or from a put of one that reads as itself.
+    remember_put_back(x0, y0, width, height, kept.packed.data(), kept.size);
+}
+
+}  // namespace
+
+void PUTIMAGE(int16_t x0, int16_t y0, const void* bitmap, uint16_t op) {
+    if (!graphics_on()) return;
+    const uint8_t* in = static_cast<const uint8_t*>(bitmap);
+    const int width = (in[0] | (in[1] << 8)) + 1, height = (in[2] | (in[3] << 8)) + 1;
+    const bool plain_put = op != XORPUT && op != ORPUT && op != ANDPUT && op != NOTPUT;
+    const KEPT_IMAGE* kept = plain_put && box_on_screen(x0, y0, width, height) ? kept_image_of(in, width, height) : nullptr;
+    if (kept != nullptr)
+        put_kept(*kept, x0, y0, width, height, in);
+    else
+        put_unpacking(x0, y0, in, width, height, op, plain_put);
 }
 
 void SETPALETTE(uint16_t colour_number, int8_t value) {
@@ -798,8 +1109,10 @@ uint16_t TEXTHEIGHT(std::string_view) {
     return static_cast<uint16_t>(8 * text_scale());
 }
 
-void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
-    if (!graphics_on()) return;
+namespace {
+
+// Text in a stroked font, or in the default font scaled, upright or partly off the screen.
+[[gnu::noinline]] void outtext_otherwise(int16_t x, int16_t y, std::string_view text) {
     if (const STROKE_FONT* f = stroke_font()) {
         uint64_t painted = STROKE_OUTTEXT(*f, state.char_size, state.direction, x, y, text, state.colour);
         CONSOLE_CELLS_OVERDRAWN(0, SCREEN_HEIGHT - 1);  // strokes reach beyond the text's box
@@ -834,6 +1147,24 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
     MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_PIXEL, cell_pixels);
     MACHINE_CHANGED();
+}
+
+}  // namespace
+
+void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
+    if (!graphics_on()) return;
+    const int length = static_cast<int>(text.size());
+    if (state.font == DEFAULTFONT && state.char_size <= 1 && state.direction == HORIZDIR && x >= 0 && y >= 0 &&
+        x + 8 * length <= SCREEN_WIDTH && y + 8 <= SCREEN_HEIGHT) {
+        // A map figure's number: the default font at size 1, the whole text on the screen.
+        draw_text_by_rows(&pixel(x, y), text, state.colour);
+        CONSOLE_CELLS_OVERDRAWN(y, y + 7);
+        MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_CALL);
+        MACHINE_CHARGE_WORK(WORK::GRAPH_TEXT_PIXEL, 64 * static_cast<uint64_t>(length));
+        MACHINE_CHANGED();
+        return;
+    }
+    outtext_otherwise(x, y, text);
 }
 
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver) {

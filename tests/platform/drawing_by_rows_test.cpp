@@ -230,6 +230,85 @@ TEST_F(BY_ROWS, AnImagePutBackIsReadAfreshOnceAnythingIsDrawn) {
     EXPECT_NE(read, ragged);
 }
 
+// A box read from the screen is put again by copying the pixels it was read from,
+// when the buffer still holds exactly that image; any change to the buffer,
+// even a single bit, and the put unpacks the buffer's own image.
+TEST_F(BY_ROWS, AnImageReadEarlierIsPutAsTheBufferHoldsIt) {
+    struct CASE {
+        const char* WHAT;
+        int WIDTH, HEIGHT;
+        std::function<void(std::vector<uint8_t>&)> CHANGE;  // done to the buffer before the put
+    };
+    const std::vector<uint8_t> other = REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, 200, 200, 224, 208);
+    const std::vector<CASE> cases = {
+        {"as read", 25, 9, [](std::vector<uint8_t>&) {}},
+        {"a bit of the last row's last plane", 25, 9, [](std::vector<uint8_t>& b) { b.back() ^= 0x80; }},
+        {"a bit of the first row", 17, 9, [](std::vector<uint8_t>& b) { b[4] ^= 0x01; }},
+        {"the height", 9, 9, [](std::vector<uint8_t>& b) { b[2] = 7; }},
+        {"another image of the size", 25, 9, [&](std::vector<uint8_t>& b) { b = other; }},
+        {"a box of one row", 32, 1, [](std::vector<uint8_t>&) {}},
+        {"the widest box kept", 32, 16, [](std::vector<uint8_t>& b) { b[40] ^= 0x10; }},
+        {"a box too wide to keep", 33, 9, [](std::vector<uint8_t>&) {}},
+        {"a box too high to keep", 8, 17, [](std::vector<uint8_t>&) {}},
+        {"a narrow box", 3, 12, [](std::vector<uint8_t>&) {}},
+    };
+    for (const CASE& c : cases)
+        for (int put_x : {301, 40, 636}) {  // where it was read, elsewhere, partly off the screen
+            const int16_t x2 = static_cast<int16_t>(300 + c.WIDTH), y2 = static_cast<int16_t>(100 + c.HEIGHT - 1);
+            std::vector<uint8_t> buffer(IMAGESIZE(301, 100, x2, y2));
+            GETIMAGE(301, 100, x2, y2, buffer.data());
+            c.CHANGE(buffer);
+            SETCOLOR(14);
+            OUTTEXTXY(301, 100, "888");  // a figure over the box, and over the place of the put
+            OUTTEXTXY(static_cast<int16_t>(put_x), 100, "888");
+            FRAME expected = MACHINE.FRAMEBUFFER;
+            REFERENCE_PUTIMAGE(expected, put_x, 100, buffer, NORMALPUT);
+            const uint64_t start = CLOCK_NS(), serial = MACHINE.FRAME_SERIAL;
+            PUTIMAGE(static_cast<int16_t>(put_x), 100, buffer.data(), NORMALPUT);
+            const int width = (buffer[0] | (buffer[1] << 8)) + 1, height = (buffer[2] | (buffer[3] << 8)) + 1;
+            ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected) << c.WHAT << " at " << put_x;
+            ASSERT_EQ(CLOCK_NS() - start, COST(WORK::IMAGE_CALL) + COST(WORK::IMAGE_PIXEL, 1ull * width * height));
+            ASSERT_EQ(MACHINE.FRAME_SERIAL, serial + 1);
+        }
+    // Only a pixel's four colour bits are saved, whatever else its byte holds.
+    MACHINE.FRAMEBUFFER[100 * SCREEN_WIDTH + 310] = 0x3B;
+    std::vector<uint8_t> box(IMAGESIZE(301, 100, 325, 108));
+    GETIMAGE(301, 100, 325, 108, box.data());
+    PUTIMAGE(40, 100, box.data(), NORMALPUT);
+    EXPECT_EQ(PIXEL(49, 100), 0x0B);
+}
+
+// Images are kept by the address of their buffer, in a few hundred places: some
+// buffers share a place, and the one read later takes it over. Every distance
+// between two buffers up to a few hundred bytes is tried.
+TEST_F(BY_ROWS, BuffersThatShareAPlaceKeepTheirOwnImages) {
+    for (std::size_t apart = 0; apart < 400; ++apart) {
+        const std::size_t size = IMAGESIZE(0, 0, 24, 8);
+        std::vector<uint8_t> buffers(apart + 2 * size);
+        uint8_t* first = buffers.data();
+        uint8_t* second = buffers.data() + apart + size;
+        GETIMAGE(100, 50, 124, 58, first);
+        const std::vector<uint8_t> first_image(first, first + size);
+        PUTIMAGE(400, 200, first, NORMALPUT);  // the screen at (400, 200) now holds the first image
+        GETIMAGE(500, 300, 524, 308, second);
+        // The box just put back is read as the screen holds it.
+        std::vector<uint8_t> read(size);
+        GETIMAGE(400, 200, 424, 208, read.data());
+        ASSERT_EQ(read, first_image) << apart;
+        ASSERT_EQ(read, REFERENCE_GETIMAGE(MACHINE.FRAMEBUFFER, 400, 200, 424, 208)) << apart;
+        // And each buffer puts its own image.
+        SETCOLOR(3);
+        OUTTEXTXY(10, 10, "999");
+        OUTTEXTXY(300, 10, "999");
+        FRAME expected = MACHINE.FRAMEBUFFER;
+        REFERENCE_PUTIMAGE(expected, 10, 10, first_image, NORMALPUT);
+        REFERENCE_PUTIMAGE(expected, 300, 10, std::vector<uint8_t>(second, second + size), NORMALPUT);
+        PUTIMAGE(10, 10, first, NORMALPUT);
+        PUTIMAGE(300, 10, second, NORMALPUT);
+        ASSERT_TRUE(MACHINE.FRAMEBUFFER == expected) << apart;
+    }
+}
+
 // --- Text
 
 TEST_F(BY_ROWS, DefaultFontTextPaintsThePixelRulesGlyphsAnywhere) {
