@@ -152,12 +152,36 @@ void SHOW_MAP_REGIONS() {
 
 void DISPLAY_REGIONS() { COLOUR_MAP_REGIONS(); }
 
+// Text put together in place, for a field written in one go.
+struct FIELD_TEXT {
+    char CHARS[64];
+    std::size_t LEN = 0;
+    std::string_view VIEW() const { return {CHARS, LEN}; }
+    // Written out when full, so that any number of cards is shown.
+    void ADD(std::string_view part) {
+        if (LEN + part.size() > sizeof CHARS) {
+            WRITE(VIEW());
+            LEN = 0;
+        }
+        std::memcpy(CHARS + LEN, part.data(), part.size());
+        LEN += part.size();
+    }
+    // `value` right-aligned in `width` characters, as WRITE_NUM writes it.
+    void ADD_NUMBER(int32_t value, int width) {
+        char digits[11];  // "-2147483648"
+        const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (std::size_t pad = count; pad < static_cast<std::size_t>(width); ++pad) ADD(" ");
+        ADD(std::string_view(digits, count));
+    }
+};
+
 void DISPLAY_PLAYER_STATS(int16_t I) {
     // Levels 2 and 4 keep the other players' strength to themselves.
     if (GAME.LEVEL % 2 != 1) return;
     const PLAYER_REC& player = PLAYERS[I];
     // The field is blanked and written again after every change of any player's
-    // counts: painted only where it then shows something new.
+    // counts: painted only where it then shows something new. Its parts are put
+    // together first and each written in one go, the same characters as ever.
     CONSOLE_HOLD_PAINTING();
     TEXTBACKGROUND(1);
     GOTOXY(X_POS[I], Y_POS2[I]);
@@ -167,18 +191,21 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     } else {
         WRITE("               ");
         GOTOXY(X_POS[I], Y_POS2[I]);
-        WRITE("r");
-        WRITE_NUM(player.REGS, 2);
-        WRITE(" a");
-        WRITE_NUM(player.ARMIES, 4);
+        FIELD_TEXT counts;
+        counts.ADD("r");
+        counts.ADD_NUMBER(player.REGS, 2);
+        counts.ADD(" a");
+        counts.ADD_NUMBER(player.ARMIES, 4);
+        WRITE(counts.VIEW());
         GOTOXY(static_cast<int16_t>(X_POS[I] + 10), Y_POS2[I]);
         // Only the human player sees which cards he holds; the others' are counted.
+        FIELD_TEXT cards;
         for (int16_t J = 1; J <= 3; ++J) {
-            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
-                WRITE(I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN)
-                                             : std::string_view("*"));
-            }
+            const std::string_view card =
+                I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
+            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) cards.ADD(card);
         }
+        if (cards.LEN != 0) WRITE(cards.VIEW());
     }
     TEXTBACKGROUND(0);
     TEXT_COLOUR(15);
