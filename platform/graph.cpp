@@ -352,14 +352,25 @@ struct REMEMBERED_FILL {
     int top = 0, bottom = 0;  // the rows of the runs
 };
 
-// Slots by seed point: the map's regions and their second pieces fit with room
-// to spare; a pointer's probes at other points take a slot over in turn.
+// Slots by seed point, in sets of four: a seed point looks for itself in its
+// set and otherwise takes a slot of it over, a free one first, else each in turn.
+// With one slot a seed, two of the map's seed points that happened to share it
+// would each take it from the other at every fill, and neither fill would ever
+// be painted from memory.
+constexpr std::size_t FILL_SET = 4;
 constexpr std::size_t REMEMBERED_FILLS = 256;
 std::vector<REMEMBERED_FILL> remembered_fills(REMEMBERED_FILLS);
+std::array<uint8_t, REMEMBERED_FILLS / FILL_SET> next_taken_over{};
 
 REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
     const auto key = static_cast<uint32_t>(y) * SCREEN_WIDTH + static_cast<uint32_t>(x);
-    return remembered_fills[(key * 2654435761u) >> 24];
+    const std::size_t set = (key * 2654435761u) >> 26;  // 0..63
+    REMEMBERED_FILL* slots = remembered_fills.data() + set * FILL_SET;
+    for (std::size_t i = 0; i < FILL_SET; ++i)
+        if (slots[i].valid && slots[i].x == x && slots[i].y == y) return slots[i];
+    for (std::size_t i = 0; i < FILL_SET; ++i)
+        if (!slots[i].valid) return slots[i];
+    return slots[next_taken_over[set]++ % FILL_SET];
 }
 
 // Whether any of `count` pixels from `p` is of colour `c` (`ANY`), or whether all
