@@ -333,7 +333,7 @@ template <bool HELD>
 // The charges and the cursor are what put() gives at every charge, so that a
 // paced window sees the same; only characters that paint nothing are charged
 // together, before the next painting, the row's end or a control character.
-void put_on_graphics(std::string_view text) {
+[[gnu::noinline]] void put_on_graphics(std::string_view text) {
     const uint8_t attribute = TEXTATTR;
     const uint8_t* chars = reinterpret_cast<const uint8_t*>(text.data());
     const std::size_t size = text.size();
