@@ -314,7 +314,12 @@ template <bool HELD>
 [[gnu::always_inline]] inline std::size_t record_unpainted(const uint8_t* text, std::size_t count, int index,
                                                            uint8_t attribute) {
 #if defined(__SSE2__)
-    if (count >= 8) return record_unpainted_by_eights<HELD>(text, count, index, attribute);
+    if (count >= 8) {
+        // A line written over other text paints cell after cell: each is seen
+        // to need painting at once.
+        if (!HELD && MACHINE.CELL_PAINTED[index] != cell_value(text[0], attribute)) return 0;
+        return record_unpainted_by_eights<HELD>(text, count, index, attribute);
+    }
 #endif
     uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
     std::size_t n = 0;
