@@ -1,12 +1,19 @@
 // The platform operations a computer turn makes most often on the map screen:
 // saving and restoring the box under a region's figure, the figure's text, the
-// status panel's console text on the graphics screen, and charging machine time.
+// status panel's console text on the graphics screen, and charging machine time;
+// and reading the map picture's records, once a game.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
 
@@ -98,6 +105,60 @@ void BM_CONSOLE_TEXT_ON_GRAPHICS(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 15);
 }
 BENCHMARK(BM_CONSOLE_TEXT_ON_GRAPHICS);
+
+// A status field as the map screen redraws it after a change of any player's
+// counts: blanked and written again in pieces while painting is held, the same
+// text as before, so that releasing paints nothing.
+void BM_CONSOLE_HELD_STATUS_FIELD(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    TEXTBACKGROUND(1);
+    TEXTCOLOR(11);
+    for (auto _ : state) {
+        CONSOLE_HOLD_PAINTING();
+        GOTOXY(18, 23);
+        WRITE("               ");
+        GOTOXY(18, 23);
+        WRITE("r");
+        WRITE_NUM(12, 2);
+        WRITE(" a");
+        WRITE_NUM(345, 4);
+        GOTOXY(28, 23);
+        WRITE("*");
+        WRITE("*");
+        CONSOLE_RELEASE_PAINTING();
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_CONSOLE_HELD_STATUS_FIELD);
+
+// A file of 2-byte records read from start to end, as the map picture is.
+void BM_READ_TWO_BYTE_RECORDS(benchmark::State& state) {
+    MACHINE_RESET();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmoria-bench-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::vector<uint8_t> bytes(2 * 6600);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) state.SkipWithError("write failed");
+    close(fd);
+    uint8_t record[2];
+    for (auto _ : state) {
+        DOS_FILE f;
+        ASSIGN(f, name);
+        RESET(f, 2);
+        for (int i = 0; i < 6600; ++i) READ_RECORD(f, record);
+        CLOSE(f);
+        benchmark::DoNotOptimize(record);
+        if (IORESULT() != 0) state.SkipWithError("read failed");
+    }
+    std::remove(name.c_str());
+    state.SetItemsProcessed(state.iterations() * 6600);
+}
+BENCHMARK(BM_READ_TWO_BYTE_RECORDS);
 
 void BM_MACHINE_CHARGE_WORK(benchmark::State& state) {
     MACHINE_RESET();

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,11 +31,36 @@ uint8_t background() { return TEXTATTR >> 4; }
 constexpr uint16_t NOT_PAINTED = 0;
 
 // While painting is held, cells written are recorded and charged, and painted
-// only when the hold ends, if they then show something else.
+// only when the hold ends, if they then show something else. The cells waiting
+// are bits, column c of a row in bit c % 64 of its word c / 64, with a mask of
+// the rows that have any: a status field marks its run of cells in a step or two.
 bool painting_held = false;
-std::array<bool, TEXT_ROWS * TEXT_COLUMNS> cell_pending{};
-std::vector<int> pending_cells;
+constexpr int PENDING_WORDS = 2;
+static_assert(TEXT_COLUMNS > 64 && TEXT_COLUMNS <= 64 * PENDING_WORDS);
+std::array<std::array<uint64_t, PENDING_WORDS>, TEXT_ROWS> pending_bits{};
+uint32_t pending_rows = 0;
 
+// The lowest `count` bits of a word (0..64).
+uint64_t low_bits(int count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
+// Cells column..column+count-1 of a row (count >= 1, all on the row) wait to be
+// painted. Inline: every status field comes this way several times.
+[[gnu::always_inline]] inline void mark_pending(int row, int column, int count) {
+    uint64_t* bits = pending_bits[row].data();
+    const int end = column + count;
+    if (end <= 64) {
+        bits[0] |= low_bits(count) << column;
+    } else if (column >= 64) {
+        bits[1] |= low_bits(count) << (column - 64);
+    } else {
+        bits[0] |= ~uint64_t{0} << column;
+        bits[1] |= low_bits(end - 64);
+    }
+    pending_rows |= 1u << row;
+}
+
+// 1 + character + 256 * attribute, in 16 bits: the text memory's two bytes of a
+// cell read as one little-endian word, plus one.
 uint16_t cell_value(uint8_t c, uint8_t attribute) { return static_cast<uint16_t>(1 + c + (attribute << 8)); }
 
 // Each glyph of the cell font as the pixel masks of its rows, made once.
@@ -93,14 +117,45 @@ void paint_cell(int index) {
     MACHINE_CHANGED();
 }
 
-// The cells written while painting was held that do not show their text yet.
-void paint_pending_cells() {
-    for (int index : pending_cells) {
-        cell_pending[index] = false;
-        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
-        if (MACHINE.CELL_PAINTED[index] != cell_value(text[0], text[1])) paint_cell(index);
+// Which of the eight cells from `index` on do not show their text: bit i for
+// cell index + i.
+uint32_t cells_not_showing_text(int index) {
+#if defined(__SSE2__)
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.GRAPHICS_TEXT.data() + index * 2));
+    const __m128i painted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index));
+    const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(text, _mm_set1_epi16(1)), painted);
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+#else
+    uint32_t differ = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + (index + i) * 2;
+        if (MACHINE.CELL_PAINTED[index + i] != cell_value(text[0], text[1])) differ |= 1u << i;
     }
-    pending_cells.clear();
+    return differ;
+#endif
+}
+
+// The cells written while painting was held that do not show their text yet,
+// eight cells of a row compared at a time. Painting a cell touches that cell
+// alone and charges nothing, so the order they are painted in shows nowhere.
+static_assert(TEXT_COLUMNS % 8 == 0 && 64 % 8 == 0, "groups of eight cells never straddle a row or a word");
+void paint_pending_cells() {
+    while (pending_rows != 0) {
+        const int row = std::countr_zero(pending_rows);
+        pending_rows &= pending_rows - 1;
+        for (int word = 0; word < PENDING_WORDS; ++word) {
+            uint64_t bits = pending_bits[row][word];
+            pending_bits[row][word] = 0;
+            while (bits != 0) {
+                const int shift = std::countr_zero(bits) & ~7;
+                const int first = row * TEXT_COLUMNS + 64 * word + shift;
+                uint32_t todo = static_cast<uint32_t>(bits >> shift) & 0xFF;
+                bits &= ~(uint64_t{0xFF} << shift);
+                todo &= cells_not_showing_text(first);
+                for (; todo != 0; todo &= todo - 1) paint_cell(first + std::countr_zero(todo));
+            }
+        }
+    }
 }
 
 // One character into a cell of the graphics screen: recorded, charged, and
@@ -108,8 +163,7 @@ void paint_pending_cells() {
 // paint nothing are counted in `uncharged` and charged together before the next
 // painting, since nothing is drawn between their charges; the caller charges
 // what is left.
-void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const CELL_COLOURS& colours,
-                       uint64_t& uncharged) {
+void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, uint64_t& uncharged) {
     const int index = row * TEXT_COLUMNS + column;
     uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
     text[0] = c;
@@ -117,10 +171,7 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const 
     // Output all the same: a program that keeps writing is not idle.
     MACHINE.EMPTY_POLLS = 0;
     if (painting_held) {
-        if (!cell_pending[index]) {
-            cell_pending[index] = true;
-            pending_cells.push_back(index);
-        }
+        mark_pending(row, column, 1);
         ++uncharged;
         return;
     }
@@ -130,7 +181,7 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const 
     }
     if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
     uncharged = 0;
-    paint_rows(cell_pixels(column, row), c, colours);
+    paint_rows(cell_pixels(column, row), c, cell_colours(attribute));
     MACHINE.CELL_PAINTED[index] = cell_value(c, attribute);
     MACHINE.PAINTED_ROWS |= 1u << row;
     MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH);
@@ -140,7 +191,7 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, const 
 void draw_cell(int column, int row, uint8_t c, uint8_t attribute) {
     if (MACHINE.GRAPHICS_ON) {
         uint64_t uncharged = 0;
-        put_graphics_cell(column, row, c, attribute, cell_colours(attribute), uncharged);
+        put_graphics_cell(column, row, c, attribute, uncharged);
         if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
         return;
     } else {
@@ -195,8 +246,9 @@ void advance_cursor() {
     }
 }
 
-// The characters the console acts on instead of drawing them.
-bool is_control(uint8_t c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+// The characters the console acts on instead of drawing them: 7, 8, 10 and 13.
+constexpr uint32_t CONTROL_CHARACTERS = (1u << 7) | (1u << 8) | (1u << 10) | (1u << 13);
+bool is_control(uint8_t c) { return c < 14 && ((CONTROL_CHARACTERS >> c) & 1) != 0; }
 
 void put(uint8_t c) {
     switch (c) {
@@ -212,51 +264,148 @@ void put(uint8_t c) {
     advance_cursor();
 }
 
+// The cell as the text memory keeps it: character, then attribute.
+void record_cell(uint8_t* cell, uint8_t c, uint8_t attribute) {
+    cell[0] = c;
+    cell[1] = attribute;
+}
+
+#if defined(__SSE2__)
+// record_unpainted() for a run of eight or more, eight cells at a time, the
+// last eight taken again where the run is no multiple of eight (those already
+// recorded are recorded as they stand, so nothing changes).
+template <bool HELD>
+std::size_t record_unpainted_by_eights(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
+    uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+    for (std::size_t done = 0;;) {
+        const std::size_t block = std::min(done, count - 8);
+        const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block));
+        const __m128i controls =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
+                         _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
+        const __m128i words = _mm_unpacklo_epi8(chars, attributes);
+        uint32_t stop = static_cast<uint32_t>(_mm_movemask_epi8(controls)) & 0xFF;
+        if (!HELD) {
+            const __m128i painted =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index + block));
+            const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(words, _mm_set1_epi16(1)), painted);
+            stop |= ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+        }
+        if (stop == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + block * 2), words);
+            done = block + 8;
+            if (done == count) return count;
+            continue;
+        }
+        const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(stop));
+        for (std::size_t n = block; n < end; ++n) record_cell(cells + n * 2, text[n], attribute);
+        return end;
+    }
+}
+#endif
+
+// How many of the `count` characters from `text` on go into the cells from
+// `index` on without painting: up to a control character or, unless painting is
+// held, a cell that shows something else. Those are recorded here and nothing
+// else: the caller charges them. Most text is written over itself (the turn
+// line, the status panel), most of it a few characters at a time.
+template <bool HELD>
+[[gnu::always_inline]] inline std::size_t record_unpainted(const uint8_t* text, std::size_t count, int index,
+                                                           uint8_t attribute) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        // A line written over other text paints cell after cell: each is seen
+        // to need painting at once.
+        if (!HELD && MACHINE.CELL_PAINTED[index] != cell_value(text[0], attribute)) return 0;
+        return record_unpainted_by_eights<HELD>(text, count, index, attribute);
+    }
+#endif
+    uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
+    std::size_t n = 0;
+    for (; n < count; ++n) {
+        const uint8_t c = text[n];
+        if (is_control(c)) break;
+        if (!HELD && MACHINE.CELL_PAINTED[index + n] != cell_value(c, attribute)) break;
+        record_cell(cells + n * 2, c, attribute);
+    }
+    return n;
+}
+
 // put() for every character of a text on the graphics screen, where most text
 // goes during a game: the colours are the same for the whole text, and the cells
 // follow each other along a row up to a control character or the row's end.
-void put_on_graphics(std::string_view text) {
+// The charges and the cursor are what put() gives at every charge, so that a
+// paced window sees the same; only characters that paint nothing are charged
+// together, before the next painting, the row's end or a control character.
+[[gnu::noinline]] void put_on_graphics(std::string_view text) {
     const uint8_t attribute = TEXTATTR;
-    const CELL_COLOURS colours = cell_colours(attribute);
+    const uint8_t* chars = reinterpret_cast<const uint8_t*>(text.data());
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (is_control(static_cast<uint8_t>(text[i]))) {
-            put(static_cast<uint8_t>(text[i++]));
+    while (i < size) {
+        if (is_control(chars[i])) {
+            put(chars[i++]);
             continue;
         }
+        // Output all the same: a program that keeps writing is not idle.
+        MACHINE.EMPTY_POLLS = 0;
+        const int row = MACHINE.CURSOR_Y;
         int column = MACHINE.CURSOR_X;
-        uint64_t uncharged = 0;  // characters written since the last charge, none painted
-        for (; i < text.size(); ++i) {
-            const uint8_t c = static_cast<uint8_t>(text[i]);
-            if (is_control(c)) break;
-            // Most text is written over itself (the turn line, the status panel):
-            // such a cell is only recorded here.
-            const int index = MACHINE.CURSOR_Y * TEXT_COLUMNS + column;
-            if (painting_held || MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
-                MACHINE.GRAPHICS_TEXT[index * 2] = c;
-                MACHINE.GRAPHICS_TEXT[index * 2 + 1] = attribute;
-                MACHINE.EMPTY_POLLS = 0;
-                if (painting_held && !cell_pending[index]) {
-                    cell_pending[index] = true;
-                    pending_cells.push_back(index);
-                }
-                ++uncharged;
-            } else {
-                put_graphics_cell(column, MACHINE.CURSOR_Y, c, attribute, colours, uncharged);
-            }
-            column = static_cast<uint8_t>(column + 1);  // as the cursor counts
-            if (column >= TEXT_COLUMNS) {
-                if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
-                uncharged = 0;
-                MACHINE.CURSOR_X = 0;
-                line_feed();
+        const std::size_t row_end = i + std::min<std::size_t>(size - i, static_cast<std::size_t>(TEXT_COLUMNS - column));
+        uint64_t uncharged;  // characters written since the last charge, none painted
+        if (painting_held) {
+            const std::size_t n = record_unpainted<true>(chars + i, row_end - i, row * TEXT_COLUMNS + column, attribute);
+            mark_pending(row, column, static_cast<int>(n));  // n >= 1: chars[i] is no control character
+            i += n;
+            column += static_cast<int>(n);
+            uncharged = n;
+        } else {
+            uncharged = 0;
+            for (;;) {
+                const std::size_t n =
+                    record_unpainted<false>(chars + i, row_end - i, row * TEXT_COLUMNS + column, attribute);
+                i += n;
+                column += static_cast<int>(n);
+                uncharged += n;
+                if (i == row_end || is_control(chars[i])) break;
+                // A cell that shows something else.
+                MACHINE.CURSOR_X = static_cast<uint8_t>(column);
+                put_graphics_cell(column, row, chars[i], attribute, uncharged);
                 ++i;
-                break;
+                ++column;
+                if (i == row_end) break;
             }
-            MACHINE.CURSOR_X = static_cast<uint8_t>(column);
         }
+        if (column >= TEXT_COLUMNS) {
+            MACHINE.CURSOR_X = TEXT_COLUMNS - 1;
+            if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
+            MACHINE.CURSOR_X = 0;
+            line_feed();
+            continue;
+        }
+        MACHINE.CURSOR_X = static_cast<uint8_t>(column);
         if (uncharged != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, uncharged);
     }
+}
+
+// The text as most of it comes: short of the row's end, with no control
+// character, painting nothing. Such a text is recorded and charged in one step;
+// any other is left to put_on_graphics(), which records the same cells again.
+template <bool HELD>
+bool write_within_row(std::string_view text) {
+    const std::size_t size = text.size();
+    const int column = MACHINE.CURSOR_X;
+    if (size == 0 || size >= static_cast<std::size_t>(TEXT_COLUMNS - column)) return false;
+    const int row = MACHINE.CURSOR_Y;
+    if (record_unpainted<HELD>(reinterpret_cast<const uint8_t*>(text.data()), size, row * TEXT_COLUMNS + column,
+                               TEXTATTR) != size)
+        return false;
+    MACHINE.EMPTY_POLLS = 0;  // output all the same: a program that keeps writing is not idle
+    if (HELD) mark_pending(row, column, static_cast<int>(size));
+    MACHINE.CURSOR_X = static_cast<uint8_t>(column + static_cast<int>(size));
+    MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, size);
+    return true;
 }
 
 }  // namespace
@@ -307,7 +456,7 @@ void TEXTMODE(int16_t mode) {
 
 void WRITE(std::string_view text) {
     if (MACHINE.GRAPHICS_ON) {
-        put_on_graphics(text);
+        if (!(painting_held ? write_within_row<true>(text) : write_within_row<false>(text))) put_on_graphics(text);
         return;
     }
     for (char c : text) put(static_cast<uint8_t>(c));
@@ -317,16 +466,21 @@ void WRITE(char c) { put(static_cast<uint8_t>(c)); }
 
 void WRITE_NUM(int32_t value, int width) {
     // The field in one text when it fits the buffer, as most do; a wider one
-    // starts with the spaces beyond it.
-    char field[32];
-    constexpr int most = static_cast<int>(sizeof field);
+    // starts with the spaces beyond it. The digits go in from the right.
+    constexpr int most = 32;
     for (int pad = width - most; pad > 0; --pad) put(' ');
-    char digits[11];  // "-2147483648"
-    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    const int length = std::max(count, std::min(width, most));
-    std::memset(field, ' ', static_cast<std::size_t>(length - count));
-    std::memcpy(field + length - count, digits, static_cast<std::size_t>(count));
-    WRITE(std::string_view(field, static_cast<std::size_t>(length)));
+    char field[most];
+    std::memset(field, ' ', sizeof field);
+    char* const end = field + most;
+    char* first = end;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = '-';
+    first = std::min(first, end - std::clamp(width, 0, most));
+    WRITE(std::string_view(first, static_cast<std::size_t>(end - first)));
 }
 
 void WRITELN(std::string_view text) {
@@ -372,19 +526,24 @@ void NOSOUND() {
 bool CONSOLE_CODE_PENDING() { return scan_pending; }
 
 void CONSOLE_CELLS_OVERDRAWN(int top, int bottom) {
+    // Most drawing is on the map, above every row where the console has painted
+    // or holds text back (none: 32 rows down, below the screen).
+    if (bottom >= 0 && bottom < CELL_HEIGHT * std::countr_zero(MACHINE.PAINTED_ROWS | pending_rows)) return;
     top = std::max(top, 0) / CELL_HEIGHT;
     bottom = std::min(bottom, SCREEN_HEIGHT - 1) / CELL_HEIGHT;
     if (top > bottom) return;
-    // Most drawing is on the map, where the console has painted nothing.
     const uint32_t rows = static_cast<uint32_t>((uint64_t{2} << bottom) - (uint64_t{1} << top));
-    if ((MACHINE.PAINTED_ROWS & rows) == 0 && pending_cells.empty()) return;
+    if (((MACHINE.PAINTED_ROWS | pending_rows) & rows) == 0) return;
+    // Only rows marked painted hold cells not 0.
+    for (uint32_t painted = MACHINE.PAINTED_ROWS & rows; painted != 0; painted &= painted - 1) {
+        auto row = MACHINE.CELL_PAINTED.begin() + std::countr_zero(painted) * TEXT_COLUMNS;
+        std::fill(row, row + TEXT_COLUMNS, NOT_PAINTED);
+    }
     MACHINE.PAINTED_ROWS &= ~rows;
-    std::fill(MACHINE.CELL_PAINTED.begin() + top * TEXT_COLUMNS, MACHINE.CELL_PAINTED.begin() + (bottom + 1) * TEXT_COLUMNS,
-              NOT_PAINTED);
-    if (pending_cells.empty()) return;
     // Text still held back there is the text the drawing went over: it stays unpainted.
-    std::fill(cell_pending.begin() + top * TEXT_COLUMNS, cell_pending.begin() + (bottom + 1) * TEXT_COLUMNS, false);
-    std::erase_if(pending_cells, [](int index) { return !cell_pending[index]; });
+    for (uint32_t held = pending_rows & rows; held != 0; held &= held - 1)
+        pending_bits[std::countr_zero(held)].fill(0);
+    pending_rows &= ~rows;
 }
 
 void CONSOLE_HOLD_PAINTING() { painting_held = true; }
@@ -397,8 +556,8 @@ void CONSOLE_RELEASE_PAINTING() {
 void CRT_RESET() {
     MACHINE.CELL_PAINTED.fill(NOT_PAINTED);
     MACHINE.PAINTED_ROWS = 0;
-    cell_pending.fill(false);
-    pending_cells.clear();
+    for (auto& row : pending_bits) row.fill(0);
+    pending_rows = 0;
     painting_held = false;
     TEXTATTR = 0x07;
     scan_pending = false;

@@ -273,6 +273,9 @@ void open_records(DOS_FILE& f, uint16_t record_size, uint8_t mode, bool create, 
     f.LAST_OP = 0;
 }
 
+// Records up to this size are read a byte at a time (READ_RECORD).
+constexpr std::size_t BYTE_BY_BYTE = 16;
+
 bool usable(DOS_FILE& f) {
     if (pending_error) return false;
     if (!f.HANDLE) return fail(IO_FILE_NOT_OPEN);
@@ -306,6 +309,23 @@ void READ_RECORD(DOS_FILE& f, void* record) {
         return;
     }
     turn_to(f, 1);
+    // A failed read leaves the record as it was, so the bytes come through a
+    // buffer. A short record (the map picture's runs, 2 bytes) is taken byte by
+    // byte straight from the stream's own buffer: a call of fread and a buffer on
+    // the heap cost many times the record. The stream is only ever this file's.
+    if (f.RECORD_SIZE <= BYTE_BY_BYTE) {
+        uint8_t bytes[BYTE_BY_BYTE];
+        for (std::size_t i = 0; i < f.RECORD_SIZE; ++i) {
+            const int c = getc_unlocked(f.HANDLE);
+            if (c == EOF) {
+                fail(IO_DISK_READ_ERROR);
+                return;
+            }
+            bytes[i] = static_cast<uint8_t>(c);
+        }
+        std::memcpy(record, bytes, f.RECORD_SIZE);
+        return;
+    }
     std::vector<uint8_t> buffer(f.RECORD_SIZE);
     std::size_t n = std::fread(buffer.data(), 1, buffer.size(), f.HANDLE);
     if (n != buffer.size()) {

@@ -1,6 +1,8 @@
 // The console: cursor, colours, writing with wrap and scroll in text mode and
 // on the graphics screen, text modes, the keyboard and time.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/fonts.h"
@@ -240,6 +242,105 @@ TEST_F(CONSOLE, DelayAndSoundGoThroughTheBackend) {
     NOSOUND();
     EXPECT_EQ(MACHINE.TONE_HZ, 0);
     EXPECT_EQ(backend.TONES, 2);
+}
+
+// Every charge as the backend sees it: the clock and the screen.
+class CHARGE_RECORDER final : public BACKEND {
+public:
+    struct CHARGE {
+        uint64_t CLOCK_US;
+        decltype(MACHINE.FRAMEBUFFER) SCREEN;
+        bool operator==(const CHARGE&) const = default;
+    };
+    std::vector<CHARGE> CHARGES;
+    void PUMP(bool) override {}
+    void DELAY(unsigned ms) override { MACHINE_CHARGE(uint64_t{ms} * 1000); }
+    void CLOCK_ADVANCED() override { CHARGES.push_back({MACHINE.CLOCK_US, MACHINE.FRAMEBUFFER}); }
+};
+
+TEST_F(CONSOLE, CharactersThatPaintNothingAreChargedTogetherBeforeTheNextPainting) {
+    // The turn line written again with one digit changed: a paced window sees
+    // the time of the eleven cells before the digit pass, then the digit painted
+    // and charged, then the rest, in that order.
+    START_GRAPHICS();
+    const std::string line = "Turn : 00041   Current Megapower : 03", next = "Turn : 00042   Current Megapower : 03";
+    GOTOXY(1, 25);
+    WRITE(next);
+    const auto after = MACHINE.FRAMEBUFFER;
+    GOTOXY(1, 25);
+    WRITE(line);
+    const auto before = MACHINE.FRAMEBUFFER;
+    ASSERT_FALSE(before == after);
+    CHARGE_RECORDER recorder;
+    SET_BACKEND(&recorder);
+    GOTOXY(1, 25);
+    const uint64_t clock = MACHINE.CLOCK_US;
+    const uint64_t cell = WORK_COSTS[static_cast<std::size_t>(WORK::CONSOLE_CHAR_GRAPH)].NANOSECONDS / 1000;
+    WRITE(next);
+    const std::vector<CHARGE_RECORDER::CHARGE> expected = {
+        {clock + 11 * cell, before}, {clock + 12 * cell, after}, {clock + 37 * cell, after}};
+    EXPECT_TRUE(recorder.CHARGES == expected);
+    EXPECT_EQ(WHEREX(), 38);
+    // Written as it stands, the line is one charge and paints nothing.
+    recorder.CHARGES.clear();
+    GOTOXY(1, 25);
+    WRITE(next);
+    EXPECT_TRUE(recorder.CHARGES == (std::vector<CHARGE_RECORDER::CHARGE>{{clock + 74 * cell, after}}));
+}
+
+TEST_F(CONSOLE, HeldTextIsPaintedWhereItShowsSomethingNewAndNotUnderADrawing) {
+    START_GRAPHICS();
+    TEXTBACKGROUND(1);
+    TEXTCOLOR(14);
+    const auto field = [](int16_t row, const char* text) {
+        GOTOXY(60, row);
+        WRITE("               ");
+        GOTOXY(60, row);
+        WRITE(text);
+    };
+    field(23, "r12 a 345");
+    field(10, "r12 a 345");
+    const auto shown = MACHINE.FRAMEBUFFER;
+    // Blanked and written again with one digit changed: one cell painted.
+    uint64_t serial = MACHINE.FRAME_SERIAL;
+    CONSOLE_HOLD_PAINTING();
+    field(23, "r12 a 346");
+    EXPECT_TRUE(MACHINE.FRAMEBUFFER == shown);  // nothing shows before the hold ends
+    CONSOLE_RELEASE_PAINTING();
+    EXPECT_EQ(MACHINE.FRAME_SERIAL - serial, 2u + 1u);  // two cursor moves, one cell
+    // The pixels of a field: columns 60..74 of its row.
+    const auto field_pixels = [](int16_t row) {
+        std::vector<uint8_t> pixels;
+        for (int y = (row - 1) * CELL_HEIGHT; y < row * CELL_HEIGHT; ++y)
+            for (int x = 59 * CELL_WIDTH; x < 74 * CELL_WIDTH; ++x) pixels.push_back(PIXEL(x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> digit_changed = field_pixels(23);
+    field(10, "r12 a 346");  // the same cells written plainly give the same pixels
+    EXPECT_EQ(field_pixels(10), digit_changed);
+    // A drawing over a field's row while its text is held: the drawing stays,
+    // the other field shows its new text, and the next write paints the first.
+    CONSOLE_HOLD_PAINTING();
+    field(23, "r13 a 346");
+    field(10, "r13 a 346");
+    SETCOLOR(4);
+    LINE(0, 22 * CELL_HEIGHT + 3, 639, 22 * CELL_HEIGHT + 3);
+    CONSOLE_RELEASE_PAINTING();
+    EXPECT_NE(field_pixels(10), digit_changed);
+    std::vector<uint8_t> under_line = digit_changed;
+    std::fill_n(under_line.begin() + 3 * 15 * CELL_WIDTH, 15 * CELL_WIDTH, 4);
+    EXPECT_EQ(field_pixels(23), under_line);
+    // The cells the drawing went over are no longer waiting: a later hold paints
+    // only what it writes.
+    CONSOLE_HOLD_PAINTING();
+    GOTOXY(60, 23);
+    WRITE("r");
+    CONSOLE_RELEASE_PAINTING();
+    for (int y = 0; y < CELL_HEIGHT; ++y)
+        std::copy_n(digit_changed.begin() + y * 15 * CELL_WIDTH, CELL_WIDTH, under_line.begin() + y * 15 * CELL_WIDTH);
+    EXPECT_EQ(field_pixels(23), under_line);
+    field(23, "r13 a 346");
+    EXPECT_EQ(field_pixels(23), field_pixels(10));
 }
 
 TEST_F(CONSOLE, ConsoleOutputChargesTime) {

@@ -2,8 +2,10 @@
 // files, and the directory search.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/dos.h"
@@ -134,6 +136,59 @@ TEST_F(DOS, RewriteSeekAndWrite) {
     std::ifstream in("game1.sav", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "aaaabbbbdddd");
+}
+
+TEST_F(DOS, ReadsWritesAndSeeksInAnyOrderSeeTheFileAsItStands) {
+    // Against the bytes the file must hold: records read a byte at a time and
+    // through the library, a read that runs off the end, writes right after reads.
+    for (uint16_t size : {uint16_t{2}, uint16_t{40}}) {
+        SCOPED_TRACE(size);
+        std::string model;
+        for (int i = 0; i < 5 * size; ++i) model += static_cast<char>('a' + i % 26);
+        MAKE_FILE("mixed.dat", model);
+        DOS_FILE f;
+        ASSIGN(f, "mixed.dat");
+        RESET(f, size);
+        std::size_t at = 0;
+        std::vector<char> record(size), written(size);
+        uint32_t random = 1990;
+        for (int step = 0; step < 400; ++step) {
+            random = random * 1103515245u + 12345u;
+            const uint32_t what = (random >> 16) % 8;
+            if (what < 4) {
+                std::fill(record.begin(), record.end(), '?');
+                READ_RECORD(f, record.data());
+                const int16_t result = IORESULT();
+                if (at + size <= model.size()) {
+                    ASSERT_EQ(result, 0) << step;
+                    ASSERT_EQ(std::string(record.begin(), record.end()), model.substr(at, size)) << step;
+                    at += size;
+                } else {
+                    ASSERT_EQ(result, IO_DISK_READ_ERROR) << step;
+                    ASSERT_EQ(std::string(record.begin(), record.end()), std::string(size, '?')) << step;
+                    at = std::max(at, model.size());  // what there was is taken
+                }
+            } else if (what < 6) {
+                for (char& c : written) c = static_cast<char>('A' + (random >> 8) % 26);
+                WRITE_RECORD(f, written.data());
+                ASSERT_EQ(IORESULT(), 0) << step;
+                if (at > model.size()) model.resize(at, '\0');  // a write past the end leaves a gap of zeros
+                model.replace(at, std::min<std::size_t>(size, model.size() - at), written.data(), size);
+                at += size;
+            } else if (what == 6) {
+                const int32_t to = static_cast<int32_t>((random >> 4) % (model.size() / size + 2));
+                SEEK(f, to);
+                ASSERT_EQ(IORESULT(), 0) << step;
+                at = static_cast<std::size_t>(to) * size;
+            } else {
+                ASSERT_EQ(FILESIZE(f), static_cast<int32_t>(model.size() / size)) << step;
+            }
+        }
+        CLOSE(f);
+        ASSERT_EQ(IORESULT(), 0);
+        std::ifstream in("mixed.dat", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), model);
+    }
 }
 
 TEST_F(DOS, AFailedWriteIsError101) {

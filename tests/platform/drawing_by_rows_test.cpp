@@ -335,30 +335,64 @@ TEST_F(BY_ROWS, DefaultFontTextPaintsThePixelRulesGlyphsAnywhere) {
 
 TEST_F(BY_ROWS, ConsoleTextDrawsEachCellLikeOneCharacterAtATime) {
     // Control characters, a wrap at column 80 and a scroll at the last cell, in
-    // one text, against the same characters written one by one.
+    // one text, against the same characters written one by one: on cells that
+    // show other text and, written again with a few characters changed, on cells
+    // that mostly show it already; plainly and with painting held, where a
+    // drawing over the first row written keeps that row's text from showing.
     std::string text = "Turn : 12";
     text += '\r';
     text += "ab\bc\x07" + std::string(75, '*');
     text += '\n';
     text += std::string(200, '#') + "\xDB\x01";
+    std::string again = text;
+    for (std::size_t i = 3; i < again.size(); i += 37)
+        if (again[i] == '*' || again[i] == '#') again[i] = 'o';
     TEXTBACKGROUND(1);
     TEXTCOLOR(11);
     const auto before = std::make_unique<MACHINE_STATE>(), one_by_one = std::make_unique<MACHINE_STATE>();
-    for (int start_row : {1, 24, 25}) {
-        GOTOXY(70, static_cast<int16_t>(start_row));
-        *before = MACHINE;
-        for (char c : text) WRITE(c);
-        *one_by_one = MACHINE;
-        MACHINE = *before;
-        WRITE(text);
-        EXPECT_TRUE(MACHINE.FRAMEBUFFER == one_by_one->FRAMEBUFFER) << start_row;
-        EXPECT_EQ(MACHINE.GRAPHICS_TEXT, one_by_one->GRAPHICS_TEXT);
-        EXPECT_EQ(MACHINE.CURSOR_X, one_by_one->CURSOR_X);
-        EXPECT_EQ(MACHINE.CURSOR_Y, one_by_one->CURSOR_Y);
-        EXPECT_EQ(MACHINE.CLOCK_US, one_by_one->CLOCK_US);
-        EXPECT_EQ(MACHINE.CLOCK_NS, one_by_one->CLOCK_NS);
-        EXPECT_EQ(MACHINE.FRAME_SERIAL, one_by_one->FRAME_SERIAL);
-    }
+    for (bool held : {false, true})
+        for (int start_row : {1, 10, 24, 25}) {
+            const auto write = [&](const std::string& s, bool by_character) {
+                GOTOXY(70, static_cast<int16_t>(start_row));
+                if (held) CONSOLE_HOLD_PAINTING();
+                const std::size_t split = held ? s.size() / 3 : s.size();
+                const auto overdraw = [&] {
+                    const int16_t y = static_cast<int16_t>((start_row - 1) * CELL_HEIGHT + 5);
+                    SETCOLOR(14);
+                    LINE(0, y, 639, y);
+                };
+                if (by_character) {
+                    for (std::size_t i = 0; i < s.size(); ++i) {
+                        if (i == split) overdraw();
+                        WRITE(s[i]);
+                    }
+                } else {
+                    WRITE(std::string_view(s).substr(0, split));
+                    if (held) {
+                        overdraw();
+                        WRITE(std::string_view(s).substr(split));
+                    }
+                }
+                if (held) CONSOLE_RELEASE_PAINTING();
+            };
+            for (const std::string* s : {&text, &again}) {
+                SCOPED_TRACE(testing::Message() << (held ? "held " : "") << "row " << start_row
+                                                << (s == &again ? " again" : ""));
+                *before = MACHINE;
+                write(*s, true);
+                *one_by_one = MACHINE;
+                MACHINE = *before;
+                write(*s, false);
+                EXPECT_TRUE(MACHINE.FRAMEBUFFER == one_by_one->FRAMEBUFFER);
+                EXPECT_EQ(MACHINE.GRAPHICS_TEXT, one_by_one->GRAPHICS_TEXT);
+                EXPECT_EQ(MACHINE.CELL_PAINTED, one_by_one->CELL_PAINTED);
+                EXPECT_EQ(MACHINE.CURSOR_X, one_by_one->CURSOR_X);
+                EXPECT_EQ(MACHINE.CURSOR_Y, one_by_one->CURSOR_Y);
+                EXPECT_EQ(MACHINE.CLOCK_US, one_by_one->CLOCK_US);
+                EXPECT_EQ(MACHINE.CLOCK_NS, one_by_one->CLOCK_NS);
+                EXPECT_EQ(MACHINE.FRAME_SERIAL, one_by_one->FRAME_SERIAL);
+            }
+        }
     // And a cell is the glyph in its two colours.
     GOTOXY(1, 1);
     TEXTCOLOR(12);
