@@ -152,28 +152,25 @@ void SHOW_MAP_REGIONS() {
 
 void DISPLAY_REGIONS() { COLOUR_MAP_REGIONS(); }
 
-// Text put together in place, for a field written in one go.
-struct FIELD_TEXT {
-    char CHARS[64];
-    std::size_t LEN = 0;
-    std::string_view VIEW() const { return {CHARS, LEN}; }
-    // Written out when full, so that any number of cards is shown.
-    void ADD(std::string_view part) {
-        if (LEN + part.size() > sizeof CHARS) {
-            WRITE(VIEW());
-            LEN = 0;
-        }
-        std::memcpy(CHARS + LEN, part.data(), part.size());
-        LEN += part.size();
+// `value` right-aligned in `width` characters from `out`, as WRITE_NUM writes it;
+// returns the end. The counts of a field nearly always fit their width.
+static char* PUT_FIELD_NUMBER(char* out, int32_t value, int width) {
+    if (value >= 0 && width <= 4 && value < (width == 1 ? 10 : width == 2 ? 100 : width == 3 ? 1000 : 10000)) {
+        char* end = out + width;
+        char* p = end;
+        do {
+            *--p = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (p != out) *--p = ' ';
+        return end;
     }
-    // `value` right-aligned in `width` characters, as WRITE_NUM writes it.
-    void ADD_NUMBER(int32_t value, int width) {
-        char digits[11];  // "-2147483648"
-        const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        for (std::size_t pad = count; pad < static_cast<std::size_t>(width); ++pad) ADD(" ");
-        ADD(std::string_view(digits, count));
-    }
-};
+    char digits[11];  // "-2147483648"
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    for (int pad = count; pad < width; ++pad) *out++ = ' ';
+    std::memcpy(out, digits, static_cast<std::size_t>(count));
+    return out + count;
+}
 
 void DISPLAY_PLAYER_STATS(int16_t I) {
     // Levels 2 and 4 keep the other players' strength to themselves.
@@ -191,21 +188,31 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     } else {
         WRITE("               ");
         GOTOXY(X_POS[I], Y_POS2[I]);
-        FIELD_TEXT counts;
-        counts.ADD("r");
-        counts.ADD_NUMBER(player.REGS, 2);
-        counts.ADD(" a");
-        counts.ADD_NUMBER(player.ARMIES, 4);
-        WRITE(counts.VIEW());
+        char counts[32];  // "r", two figures or more, " a", four or more
+        char* end = counts;
+        *end++ = 'r';
+        end = PUT_FIELD_NUMBER(end, player.REGS, 2);
+        *end++ = ' ';
+        *end++ = 'a';
+        end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
+        WRITE(std::string_view(counts, static_cast<std::size_t>(end - counts)));
         GOTOXY(static_cast<int16_t>(X_POS[I] + 10), Y_POS2[I]);
         // Only the human player sees which cards he holds; the others' are counted.
-        FIELD_TEXT cards;
+        char cards[64];
+        std::size_t held = 0;
         for (int16_t J = 1; J <= 3; ++J) {
             const std::string_view card =
                 I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
-            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) cards.ADD(card);
+            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k)
+                for (char c : card) {
+                    if (held == sizeof cards) {  // written out when full, so that any number shows
+                        WRITE(std::string_view(cards, held));
+                        held = 0;
+                    }
+                    cards[held++] = c;
+                }
         }
-        if (cards.LEN != 0) WRITE(cards.VIEW());
+        if (held != 0) WRITE(std::string_view(cards, held));
     }
     TEXTBACKGROUND(0);
     TEXT_COLOUR(15);
