@@ -1,5 +1,6 @@
 #include "display/figures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -172,17 +173,69 @@ static char* PUT_FIELD_NUMBER(char* out, int32_t value, int width) {
     return out + count;
 }
 
+// A card as the field shows it: only the human player sees which cards he holds;
+// the others' are counted.
+static std::string_view CARD_SHOWN(int16_t I, int16_t J) {
+    return I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
+}
+
+// The field in one step: the blank, the counts over its start and the cards from
+// its eleventh cell on are put together as their writes would leave the cells,
+// and the console charges those writes and paints what changed at once. Most
+// fields are written again as they stand (before and after a card trade that did
+// not happen), and the rest differ in a figure or two. False when the field is
+// too long to put together here or the console cannot take it so: it is then
+// written text by text.
+static bool WRITE_FIELD_AT_ONCE(int16_t I) {
+    const PLAYER_REC& player = PLAYERS[I];
+    constexpr std::size_t BLANK = 15, CARDS_FROM = 10;
+    char cells[80];  // a row of the screen at most
+    std::size_t written = BLANK, shown = BLANK, cursor_after = BLANK;
+    if (player.REGS == 0) {
+        std::memset(cells, '-', BLANK);
+    } else {
+        std::memset(cells, ' ', BLANK);
+        char* end = cells;
+        *end++ = 'r';
+        end = PUT_FIELD_NUMBER(end, player.REGS, 2);
+        *end++ = ' ';
+        *end++ = 'a';
+        end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
+        const std::size_t counts = static_cast<std::size_t>(end - cells);
+        written += counts;
+        shown = std::max(shown, counts);
+        std::size_t at = CARDS_FROM;
+        for (int16_t J = 1; J <= 3; ++J) {
+            const std::string_view card = CARD_SHOWN(I, J);
+            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
+                if (card.size() > sizeof cells - at) return false;
+                std::memcpy(cells + at, card.data(), card.size());
+                at += card.size();
+            }
+        }
+        // The cursor is put at the cards even when there are none.
+        written += at - CARDS_FROM;
+        shown = std::max(shown, at);
+        cursor_after = at;
+    }
+    return CONSOLE_WRITE_FIELD(std::string_view(cells, shown), written, cursor_after);
+}
+
 void DISPLAY_PLAYER_STATS(int16_t I) {
     // Levels 2 and 4 keep the other players' strength to themselves.
     if (GAME.LEVEL % 2 != 1) return;
     const PLAYER_REC& player = PLAYERS[I];
-    // The field is blanked and written again after every change of any player's
-    // counts: painted only where it then shows something new. Its parts are put
-    // together first and each written in one go, the same characters as ever.
-    CONSOLE_HOLD_PAINTING();
     TEXTBACKGROUND(1);
     GOTOXY(X_POS[I], Y_POS2[I]);
     TEXT_COLOUR(PLAYER_COLS[I]);
+    if (WRITE_FIELD_AT_ONCE(I)) {
+        TEXTBACKGROUND(0);
+        TEXT_COLOUR(15);
+        return;
+    }
+    // The field is blanked and written again after every change of any player's
+    // counts: painted only where it then shows something new.
+    CONSOLE_HOLD_PAINTING();
     if (player.REGS == 0) {
         WRITE("---------------");
     } else {
@@ -197,12 +250,10 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
         end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
         WRITE(std::string_view(counts, static_cast<std::size_t>(end - counts)));
         GOTOXY(static_cast<int16_t>(X_POS[I] + 10), Y_POS2[I]);
-        // Only the human player sees which cards he holds; the others' are counted.
         char cards[64];
         std::size_t held = 0;
         for (int16_t J = 1; J <= 3; ++J) {
-            const std::string_view card =
-                I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
+            const std::string_view card = CARD_SHOWN(I, J);
             for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k)
                 for (char c : card) {
                     if (held == sizeof cards) {  // written out when full, so that any number shows

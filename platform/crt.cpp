@@ -389,6 +389,51 @@ template <bool HELD>
     }
 }
 
+// Whether any of the `count` characters from `text` on is a control character.
+bool holds_control(const uint8_t* text, std::size_t count) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        for (std::size_t done = 0;;) {
+            const std::size_t block = std::min(done, count - 8);
+            const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block));
+            const __m128i controls = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
+                _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
+            if ((_mm_movemask_epi8(controls) & 0xFF) != 0) return true;
+            done = block + 8;
+            if (done == count) return false;
+        }
+    }
+#endif
+    for (std::size_t n = 0; n < count; ++n)
+        if (is_control(text[n])) return true;
+    return false;
+}
+
+// Paints those of the `count` cells from `index` on (all on one row) that do
+// not show their text, eight compared at a time where there are eight; the
+// last eight are taken again where the run is no multiple of eight, when those
+// painted already show their text.
+void paint_cells_not_showing_text(int index, std::size_t count) {
+#if defined(__SSE2__)
+    if (count >= 8) {
+        for (std::size_t done = 0;;) {
+            const std::size_t block = std::min(done, count - 8);
+            const int first = index + static_cast<int>(block);
+            for (uint32_t todo = cells_not_showing_text(first); todo != 0; todo &= todo - 1)
+                paint_cell(first + std::countr_zero(todo));
+            done = block + 8;
+            if (done == count) return;
+        }
+    }
+#endif
+    for (std::size_t n = 0; n < count; ++n) {
+        const int cell = index + static_cast<int>(n);
+        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + cell * 2;
+        if (MACHINE.CELL_PAINTED[cell] != cell_value(text[0], text[1])) paint_cell(cell);
+    }
+}
+
 // The text as most of it comes: short of the row's end, with no control
 // character, painting nothing. Such a text is recorded and charged in one step;
 // any other is left to put_on_graphics(), which records the same cells again.
@@ -551,6 +596,32 @@ void CONSOLE_HOLD_PAINTING() { painting_held = true; }
 void CONSOLE_RELEASE_PAINTING() {
     painting_held = false;
     paint_pending_cells();
+}
+
+bool CONSOLE_WRITE_FIELD(std::string_view shown, std::size_t written, std::size_t cursor_after) {
+    if (!MACHINE.GRAPHICS_ON || painting_held) return false;
+    const int column = MACHINE.CURSOR_X, row = MACHINE.CURSOR_Y;
+    const std::size_t room = static_cast<std::size_t>(TEXT_COLUMNS - column);
+    const std::size_t size = shown.size();
+    // Text reaching the last cell of the screen would scroll it on the way.
+    if (size == 0 || size > room || (size == room && row == TEXT_ROWS - 1) || cursor_after > size) return false;
+    const uint8_t* chars = reinterpret_cast<const uint8_t*>(shown.data());
+    if (holds_control(chars, size)) return false;
+    // The writes charge first; the cells are painted when the last is done.
+    MACHINE.EMPTY_POLLS = 0;  // output all the same: a program that keeps writing is not idle
+    if (written != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, written);
+    const int index = row * TEXT_COLUMNS + column;
+    record_unpainted<true>(chars, size, index, TEXTATTR);  // all of them: no control character
+    paint_cells_not_showing_text(index, size);
+    const std::size_t end = static_cast<std::size_t>(column) + cursor_after;
+    if (end == TEXT_COLUMNS) {
+        MACHINE.CURSOR_X = 0;
+        ++MACHINE.CURSOR_Y;  // never past the last row: a text reaching its end is refused
+    } else {
+        MACHINE.CURSOR_X = static_cast<uint8_t>(end);
+    }
+    MACHINE_CHANGED();
+    return true;
 }
 
 void CRT_RESET() {

@@ -3,6 +3,7 @@
 // pauses and the speaker. In text mode output lands in the text memory; once
 // graphics mode has been entered, output goes by the BIOS route and is drawn in
 // 8x14 cells on the graphics screen while graphics is on.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -58,5 +59,14 @@ void CONSOLE_CELLS_OVERDRAWN(int top, int bottom);
 // painting. Only console output may come between them.
 void CONSOLE_HOLD_PAINTING();
 void CONSOLE_RELEASE_PAINTING();
+// Several texts written in a row over one run of cells of the cursor's row, as a
+// status field is, in one step on the graphics screen: `shown` is what they
+// leave from the cursor on, `written` how many characters they write and
+// `cursor_after` where the last of them leaves the cursor, counted from it.
+// Charged as those writes are, then painted where the cells showed other text,
+// as with painting held. False, with nothing done, in text mode, while painting
+// is held, when `shown` holds a control character or would pass the row's end,
+// or reach the screen's last cell: the texts are then to be written one by one.
+bool CONSOLE_WRITE_FIELD(std::string_view shown, std::size_t written, std::size_t cursor_after);
 // Console defaults: attribute 7, no code pending (part of MACHINE_RESET).
 void CRT_RESET();

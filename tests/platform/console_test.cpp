@@ -343,6 +343,97 @@ TEST_F(CONSOLE, HeldTextIsPaintedWhereItShowsSomethingNewAndNotUnderADrawing) {
     EXPECT_EQ(field_pixels(23), field_pixels(10));
 }
 
+// A status field in one step leaves the machine as its texts written one by one
+// with painting held leave it: cells, pixels, what the console knows is painted,
+// cursor and clock.
+TEST_F(CONSOLE, AFieldInOneStepIsItsTextsWrittenOneByOne) {
+    struct PIECE {
+        int16_t COLUMN;
+        std::string TEXT;
+    };
+    struct CASE {
+        const char* NAME;
+        int16_t ROW;
+        std::vector<PIECE> BEFORE;  // written first, plainly
+        bool DRAWING_OVER;          // then a line drawn across the row
+        std::vector<PIECE> FIELD;
+        std::string SHOWN;          // what the field's pieces leave from its first column
+    };
+    const std::vector<PIECE> field = {{60, std::string(15, ' ')}, {60, "r12 a 345"}, {70, "**"}};
+    const std::string shown = "r12 a 345 **   ";
+    const std::vector<PIECE> at_end = {{66, std::string(15, ' ')}, {66, "r 3 a  12"}, {76, "SSLAA"}};
+    const CASE cases[] = {
+        {"on a clear row", 23, {}, false, field, shown},
+        {"over itself", 23, field, false, field, shown},
+        {"one figure changed", 23, {{60, "r12 a 346 **"}}, false, field, shown},
+        {"over a drawing", 23, field, true, field, shown},
+        {"counts wider than their place", 10, {}, false, {{60, std::string(15, ' ')}, {60, "r12 a 123456"}, {70, "*"}},
+         "r12 a 1234*6   "},
+        {"to the row's end", 24, at_end, false, at_end, "r 3 a  12 SSLAA"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.NAME);
+        MACHINE_RESET();
+        START_GRAPHICS();
+        TEXTBACKGROUND(1);
+        TEXTCOLOR(14);
+        for (const PIECE& piece : c.BEFORE) {
+            GOTOXY(piece.COLUMN, c.ROW);
+            WRITE(piece.TEXT);
+        }
+        if (c.DRAWING_OVER) {
+            SETCOLOR(4);
+            LINE(0, (c.ROW - 1) * CELL_HEIGHT + 3, 639, (c.ROW - 1) * CELL_HEIGHT + 3);
+        }
+        const MACHINE_STATE start = MACHINE;
+        CONSOLE_HOLD_PAINTING();
+        std::size_t written = 0;
+        for (const PIECE& piece : c.FIELD) {
+            GOTOXY(piece.COLUMN, c.ROW);
+            WRITE(piece.TEXT);
+            written += piece.TEXT.size();
+        }
+        CONSOLE_RELEASE_PAINTING();
+        const MACHINE_STATE by_pieces = MACHINE;
+        MACHINE = start;
+        GOTOXY(c.FIELD.front().COLUMN, c.ROW);
+        const std::size_t cursor_after =
+            static_cast<std::size_t>(c.FIELD.back().COLUMN - c.FIELD.front().COLUMN) + c.FIELD.back().TEXT.size();
+        ASSERT_TRUE(CONSOLE_WRITE_FIELD(c.SHOWN, written, cursor_after));
+        EXPECT_TRUE(MACHINE.FRAMEBUFFER == by_pieces.FRAMEBUFFER);
+        EXPECT_TRUE(MACHINE.GRAPHICS_TEXT == by_pieces.GRAPHICS_TEXT);
+        EXPECT_TRUE(MACHINE.CELL_PAINTED == by_pieces.CELL_PAINTED);
+        EXPECT_EQ(MACHINE.PAINTED_ROWS, by_pieces.PAINTED_ROWS);
+        EXPECT_EQ(WHEREX(), by_pieces.CURSOR_X + 1);
+        EXPECT_EQ(WHEREY(), by_pieces.CURSOR_Y + 1);
+        EXPECT_EQ(MACHINE.CLOCK_US, by_pieces.CLOCK_US);
+        EXPECT_EQ(MACHINE.CLOCK_NS, by_pieces.CLOCK_NS);
+        EXPECT_GT(MACHINE.CLOCK_US, start.CLOCK_US);
+    }
+}
+
+TEST_F(CONSOLE, AFieldTheConsoleCannotTakeInOneStepChangesNothing) {
+    const auto refused = [](const char* name, std::string_view shown, int16_t column, int16_t row) {
+        SCOPED_TRACE(name);
+        GOTOXY(column, row);
+        const MACHINE_STATE before = MACHINE;
+        EXPECT_FALSE(CONSOLE_WRITE_FIELD(shown, shown.size(), shown.size()));
+        EXPECT_TRUE(MACHINE.FRAMEBUFFER == before.FRAMEBUFFER && MACHINE.TEXT_MEMORY == before.TEXT_MEMORY &&
+                    MACHINE.GRAPHICS_TEXT == before.GRAPHICS_TEXT);
+        EXPECT_EQ(MACHINE.CLOCK_US, before.CLOCK_US);
+        EXPECT_EQ(WHEREX(), column);
+    };
+    refused("in text mode", "r 1 a   1", 2, 23);
+    START_GRAPHICS();
+    refused("past the row's end", "r 1 a   1", 75, 23);
+    refused("to the screen's last cell", "r 1 a   1", 72, 25);
+    refused("with a control character", "r 1\ra   1", 2, 23);
+    refused("empty", "", 2, 23);
+    CONSOLE_HOLD_PAINTING();
+    refused("while painting is held", "r 1 a   1", 2, 23);
+    CONSOLE_RELEASE_PAINTING();
+}
+
 TEST_F(CONSOLE, ConsoleOutputChargesTime) {
     uint64_t start = MACHINE.CLOCK_US;
     WRITE(std::string(100, 'x'));
