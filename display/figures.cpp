@@ -1,6 +1,7 @@
 #include "display/figures.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -179,46 +180,81 @@ static std::string_view CARD_SHOWN(int16_t I, int16_t J) {
     return I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
 }
 
-// The field in one step: the blank, the counts over its start and the cards from
-// its eleventh cell on are put together as their writes would leave the cells,
-// and the console charges those writes and paints what changed at once. Most
-// fields are written again as they stand (before and after a card trade that did
-// not happen), and the rest differ in a figure or two. False when the field is
-// too long to put together here or the console cannot take it so: it is then
-// written text by text.
-static bool WRITE_FIELD_AT_ONCE(int16_t I) {
+// A field as its writes leave it: the blank, the counts over its start and the
+// cards from its eleventh cell on; how many characters those writes write, and
+// where the last of them leaves the cursor. Each player's last one is kept with
+// what it was made from, since most fields are written again as they stand.
+struct FIELD_TEXT {
+    bool MADE = false, FITS = false;  // FITS: not too long to put together here
+    int32_t ARMIES = 0;
+    int16_t REGS = 0;
+    std::array<uint8_t, 3> CARDS{};
+    bool HUMAN = false;
+    char CELLS[80];  // a row of the screen at most
+    std::size_t SHOWN = 0, WRITTEN = 0, CURSOR_AFTER = 0;
+};
+static std::array<FIELD_TEXT, ABS_MAX_PLAYER + 1> FIELD_TEXTS;
+
+static void MAKE_FIELD_TEXT(int16_t I, FIELD_TEXT& field) {
     const PLAYER_REC& player = PLAYERS[I];
     constexpr std::size_t BLANK = 15, CARDS_FROM = 10;
-    char cells[80];  // a row of the screen at most
-    std::size_t written = BLANK, shown = BLANK, cursor_after = BLANK;
+    char* const cells = field.CELLS;
+    field.FITS = true;
+    field.WRITTEN = field.SHOWN = field.CURSOR_AFTER = BLANK;
     if (player.REGS == 0) {
         std::memset(cells, '-', BLANK);
-    } else {
-        std::memset(cells, ' ', BLANK);
-        char* end = cells;
-        *end++ = 'r';
-        end = PUT_FIELD_NUMBER(end, player.REGS, 2);
-        *end++ = ' ';
-        *end++ = 'a';
-        end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
-        const std::size_t counts = static_cast<std::size_t>(end - cells);
-        written += counts;
-        shown = std::max(shown, counts);
-        std::size_t at = CARDS_FROM;
-        for (int16_t J = 1; J <= 3; ++J) {
-            const std::string_view card = CARD_SHOWN(I, J);
-            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
-                if (card.size() > sizeof cells - at) return false;
-                std::memcpy(cells + at, card.data(), card.size());
-                at += card.size();
-            }
-        }
-        // The cursor is put at the cards even when there are none.
-        written += at - CARDS_FROM;
-        shown = std::max(shown, at);
-        cursor_after = at;
+        return;
     }
-    return CONSOLE_WRITE_FIELD(std::string_view(cells, shown), written, cursor_after);
+    std::memset(cells, ' ', BLANK);
+    char* end = cells;
+    *end++ = 'r';
+    end = PUT_FIELD_NUMBER(end, player.REGS, 2);
+    *end++ = ' ';
+    *end++ = 'a';
+    end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
+    const std::size_t counts = static_cast<std::size_t>(end - cells);
+    field.WRITTEN += counts;
+    field.SHOWN = std::max(field.SHOWN, counts);
+    std::size_t at = CARDS_FROM;
+    for (int16_t J = 1; J <= 3; ++J) {
+        const std::string_view card = CARD_SHOWN(I, J);
+        for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
+            if (card.size() > sizeof field.CELLS - at) {
+                field.FITS = false;
+                return;
+            }
+            std::memcpy(cells + at, card.data(), card.size());
+            at += card.size();
+        }
+    }
+    // The cursor is put at the cards even when there are none.
+    field.WRITTEN += at - CARDS_FROM;
+    field.SHOWN = std::max(field.SHOWN, at);
+    field.CURSOR_AFTER = at;
+}
+
+// The field in one step: put together as its writes would leave the cells, and
+// the console charges those writes and paints what changed at once (most fields
+// are written again as they stand, before and after a card trade that did not
+// happen, and the rest differ in a figure or two). False when the field is too
+// long to put together or the console cannot take it so: it is then written
+// text by text.
+static bool WRITE_FIELD_AT_ONCE(int16_t I) {
+    const PLAYER_REC& player = PLAYERS[I];
+    FIELD_TEXT& field = FIELD_TEXTS[static_cast<std::size_t>(I)];
+    const std::array<uint8_t, 3> cards = {player.CARD_ARRAY[1], player.CARD_ARRAY[2], player.CARD_ARRAY[3]};
+    const bool human = I == GAME.HUMAN_PLAYER;
+    if (!field.MADE || field.ARMIES != player.ARMIES || field.REGS != player.REGS || field.CARDS != cards ||
+        field.HUMAN != human) {
+        MAKE_FIELD_TEXT(I, field);
+        field.MADE = true;
+        field.ARMIES = player.ARMIES;
+        field.REGS = player.REGS;
+        field.CARDS = cards;
+        field.HUMAN = human;
+    }
+    return field.FITS &&
+           CONSOLE_WRITE_FIELD(std::string_view(field.CELLS, field.SHOWN), field.WRITTEN, field.CURSOR_AFTER);
 }
 
 void DISPLAY_PLAYER_STATS(int16_t I) {
