@@ -410,17 +410,28 @@ bool holds_control(const uint8_t* text, std::size_t count) {
     return false;
 }
 
-// Paints those of the `count` cells from `index` on (all on one row) that do
-// not show their text, eight compared at a time where there are eight; the
-// last eight are taken again where the run is no multiple of eight, when those
+// Records the `count` characters from `text` on (no control character among
+// them) in the cells from `index` on, all on one row, in colours `attribute`,
+// and paints those that then do not show their text. Eight cells at a time where
+// there are eight, compared as they are recorded rather than read back (a read
+// of cells just stored, eight at a time, would wait for the stores); the last
+// eight are taken again where the run is no multiple of eight, when those
 // painted already show their text.
-void paint_cells_not_showing_text(int index, std::size_t count) {
+void record_and_paint(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
+    uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
 #if defined(__SSE2__)
     if (count >= 8) {
+        const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
         for (std::size_t done = 0;;) {
             const std::size_t block = std::min(done, count - 8);
+            const __m128i words =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block)), attributes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + block * 2), words);
             const int first = index + static_cast<int>(block);
-            for (uint32_t todo = cells_not_showing_text(first); todo != 0; todo &= todo - 1)
+            const __m128i painted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + first));
+            const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(words, _mm_set1_epi16(1)), painted);
+            for (uint32_t todo = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+                 todo != 0; todo &= todo - 1)
                 paint_cell(first + std::countr_zero(todo));
             done = block + 8;
             if (done == count) return;
@@ -428,9 +439,9 @@ void paint_cells_not_showing_text(int index, std::size_t count) {
     }
 #endif
     for (std::size_t n = 0; n < count; ++n) {
+        record_cell(cells + n * 2, text[n], attribute);
         const int cell = index + static_cast<int>(n);
-        const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + cell * 2;
-        if (MACHINE.CELL_PAINTED[cell] != cell_value(text[0], text[1])) paint_cell(cell);
+        if (MACHINE.CELL_PAINTED[cell] != cell_value(text[n], attribute)) paint_cell(cell);
     }
 }
 
@@ -611,8 +622,7 @@ bool CONSOLE_WRITE_FIELD(std::string_view shown, std::size_t written, std::size_
     MACHINE.EMPTY_POLLS = 0;  // output all the same: a program that keeps writing is not idle
     if (written != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, written);
     const int index = row * TEXT_COLUMNS + column;
-    record_unpainted<true>(chars, size, index, TEXTATTR);  // all of them: no control character
-    paint_cells_not_showing_text(index, size);
+    record_and_paint(chars, size, index, TEXTATTR);
     const std::size_t end = static_cast<std::size_t>(column) + cursor_after;
     if (end == TEXT_COLUMNS) {
         MACHINE.CURSOR_X = 0;
