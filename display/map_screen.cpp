@@ -181,7 +181,6 @@ int16_t SHOWN_MAX_REG = 0;
 static_assert(ABS_MAX_REG < 64, "a region is a bit of SCREEN_RECORDS_TOUCHED");
 
 // The regions to look at, as bits: changed records and touched screen records.
-// The records are compared two at a time, as the words they make together.
 uint64_t REGIONS_TO_REFRESH() {
     if (MAX_REG != SHOWN_MAX_REG) return (uint64_t{2} << MAX_REG) - 2;  // another world
     static_assert(sizeof(REG_REC) == 4 && sizeof(REG_REC_ARRAY) == 4 * (ABS_MAX_REG + 1));
@@ -189,20 +188,25 @@ uint64_t REGIONS_TO_REFRESH() {
     const auto* now = reinterpret_cast<const unsigned char*>(REGIONS.data());
     const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
     // The whole array, whatever the world's size: a fixed count of words, four
-    // records at a time, and the records of a block that differs one by one.
-    constexpr int RECORDS = ABS_MAX_REG + 1;
-    int I = 0;
+    // records at a time, noting which blocks of four differ without a branch (the
+    // one region that changed lies anywhere), then the records of those blocks
+    // one by one.
+    constexpr int RECORDS = ABS_MAX_REG + 1, BLOCKS = RECORDS / 4;
+    static_assert(BLOCKS <= 32);
+    uint32_t blocks = 0;
 #pragma GCC unroll 16
-    for (; I + 4 <= RECORDS; I += 4) {
+    for (int block = 0; block < BLOCKS; ++block) {
         uint64_t a[2], b[2];
-        std::memcpy(a, now + 4 * I, sizeof a);
-        std::memcpy(b, shown + 4 * I, sizeof b);
-        if (((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0) [[likely]]
-            continue;
-        for (int k = 0; k < 4; ++k)
-            if (std::memcmp(now + 4 * (I + k), shown + 4 * (I + k), 4) != 0) due |= uint64_t{1} << (I + k);
+        std::memcpy(a, now + 16 * block, sizeof a);
+        std::memcpy(b, shown + 16 * block, sizeof b);
+        blocks |= static_cast<uint32_t>(((a[0] ^ b[0]) | (a[1] ^ b[1])) != 0) << block;
     }
-    for (; I < RECORDS; ++I)
+    for (; blocks != 0; blocks &= blocks - 1) {
+        const int first = 4 * __builtin_ctz(blocks);
+        for (int I = first; I < first + 4; ++I)
+            due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
+    }
+    for (int I = 4 * BLOCKS; I < RECORDS; ++I)
         if (std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) due |= uint64_t{1} << I;
     return due & ((uint64_t{2} << MAX_REG) - 2);
 }

@@ -374,21 +374,29 @@ REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
 }
 
 // Whether any of `count` pixels from `p` is of colour `c` (`ANY`), or whether all
-// are (`!ANY`). A check of at least 16 pixels looks at its last 16 even where they
-// overlap the ones before, so no pixel is taken one at a time.
+// are (`!ANY`); the pixels end at `end`. A check of at least 16 pixels looks at
+// its last 16 even where they overlap the ones before, so no pixel is taken one
+// at a time; a shorter one looks at 16 pixels and keeps its own, where the
+// screen goes on that far: most runs around a fill are a pixel or a few, and a
+// loop of varying length over them is mostly mispredicted branches.
 template <bool ANY>
-bool colour_among(const uint8_t* p, int count, uint8_t c) {
+bool colour_among(const uint8_t* p, int count, uint8_t c, const uint8_t* end) {
 #if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(static_cast<char>(c));
+    auto hits = [&](const uint8_t* at) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), want));
+    };
     if (count >= 16) {
-        const __m128i want = _mm_set1_epi8(static_cast<char>(c));
-        auto hits = [&](const uint8_t* at) {
-            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), want));
-        };
         for (int done = 0;; done += 16) {
             const int h = hits(p + std::min(done, count - 16));
             if (ANY ? h != 0 : h != 0xFFFF) return ANY;
             if (done + 16 >= count) return !ANY;
         }
+    }
+    if (end - p >= 16) {
+        const int own = (1 << count) - 1;
+        const int h = hits(p) & own;
+        return ANY ? h != 0 : h == own;
     }
 #endif
     for (; count > 0; ++p, --count)
@@ -398,10 +406,11 @@ bool colour_among(const uint8_t* p, int count, uint8_t c) {
 
 bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, int16_t y, uint8_t border) {
     if (!fill.valid || fill.x != x || fill.y != y || fill.border != border) return false;
+    const uint8_t* const end = fb + SCREEN_WIDTH * SCREEN_HEIGHT;
     for (const FILL_RUN& run : fill.runs)
-        if (colour_among<true>(fb + run.start, run.length, border)) return false;
+        if (colour_among<true>(fb + run.start, run.length, border, end)) return false;
     for (const FILL_RUN& run : fill.around)
-        if (!colour_among<false>(fb + run.start, run.length, border)) return false;
+        if (!colour_among<false>(fb + run.start, run.length, border, end)) return false;
     return true;
 }
 
