@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/file_utils.h"
 #include "display/figures.h"
 #include "display/icons.h"
@@ -187,27 +191,24 @@ uint64_t REGIONS_TO_REFRESH() {
     uint64_t due = SCREEN_RECORDS_TOUCHED;
     const auto* now = reinterpret_cast<const unsigned char*>(REGIONS.data());
     const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
-    // The whole array, whatever the world's size: a fixed count of words, four
-    // records at a time, noting which blocks of four differ without a branch (the
-    // one region that changed lies anywhere), then the records of those blocks
-    // one by one.
+    // The whole array, whatever the world's size: a fixed count of blocks of four
+    // records, each record's difference a bit, without a branch (the one region
+    // that changed lies anywhere).
     constexpr int RECORDS = ABS_MAX_REG + 1, BLOCKS = RECORDS / 4;
-    static_assert(BLOCKS <= 32);
-    uint32_t blocks = 0;
+#if defined(__SSE2__)
 #pragma GCC unroll 16
     for (int block = 0; block < BLOCKS; ++block) {
-        uint64_t a[2], b[2];
-        std::memcpy(a, now + 16 * block, sizeof a);
-        std::memcpy(b, shown + 16 * block, sizeof b);
-        blocks |= static_cast<uint32_t>(((a[0] ^ b[0]) | (a[1] ^ b[1])) != 0) << block;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * block));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 16 * block));
+        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+        due |= static_cast<uint64_t>(~same & 0xF) << (4 * block);
     }
-    for (; blocks != 0; blocks &= blocks - 1) {
-        const int first = 4 * __builtin_ctz(blocks);
-        for (int I = first; I < first + 4; ++I)
-            due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
-    }
+#else
+    for (int I = 0; I < 4 * BLOCKS; ++I)
+        due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
+#endif
     for (int I = 4 * BLOCKS; I < RECORDS; ++I)
-        if (std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) due |= uint64_t{1} << I;
+        due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
     return due & ((uint64_t{2} << MAX_REG) - 2);
 }
 
