@@ -271,6 +271,15 @@ void record_cell(uint8_t* cell, uint8_t c, uint8_t attribute) {
 }
 
 #if defined(__SSE2__)
+// Which of the eight characters in the low half of `chars` are control
+// characters: bit i for character i.
+uint32_t controls_among_eight(__m128i chars) {
+    const __m128i controls =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
+                     _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(controls)) & 0xFF;
+}
+
 // record_unpainted() for a run of eight or more, eight cells at a time, the
 // last eight taken again where the run is no multiple of eight (those already
 // recorded are recorded as they stand, so nothing changes).
@@ -281,11 +290,8 @@ std::size_t record_unpainted_by_eights(const uint8_t* text, std::size_t count, i
     for (std::size_t done = 0;;) {
         const std::size_t block = std::min(done, count - 8);
         const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block));
-        const __m128i controls =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
-                         _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
         const __m128i words = _mm_unpacklo_epi8(chars, attributes);
-        uint32_t stop = static_cast<uint32_t>(_mm_movemask_epi8(controls)) & 0xFF;
+        uint32_t stop = controls_among_eight(chars);
         if (!HELD) {
             const __m128i painted =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index + block));
@@ -396,10 +402,7 @@ bool holds_control(const uint8_t* text, std::size_t count) {
         for (std::size_t done = 0;;) {
             const std::size_t block = std::min(done, count - 8);
             const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block));
-            const __m128i controls = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
-                _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
-            if ((_mm_movemask_epi8(controls) & 0xFF) != 0) return true;
+            if (controls_among_eight(chars) != 0) return true;
             done = block + 8;
             if (done == count) return false;
         }
