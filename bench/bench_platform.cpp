@@ -83,6 +83,20 @@ void BM_FIGURE_CHANGE(benchmark::State& state) {
 }
 BENCHMARK(BM_FIGURE_CHANGE);
 
+// The same change in one step, with the outlines under the number kept black.
+void BM_FIGURE_CHANGE_IN_ONE_STEP(benchmark::State& state) {
+    BUSY_GRAPHICS_SCREEN();
+    std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
+    TEXT_OVER_SAVED_BOX(nullptr, 0, 0, BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data(), "123", 0);
+    for (auto _ : state) {
+        SETCOLOR(14);
+        TEXT_OVER_SAVED_BOX(box.data(), BOX_X, BOX_Y, BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1,
+                            box.data(), "123", 0);
+        benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
+    }
+}
+BENCHMARK(BM_FIGURE_CHANGE_IN_ONE_STEP);
+
 void BM_OUTTEXTXY_FIGURE(benchmark::State& state) {
     BUSY_GRAPHICS_SCREEN();
     for (auto _ : state) {

@@ -35,68 +35,18 @@ void REMOVE_MAP_FIGURE(int16_t r) {
     save.VALUE = 0;
 }
 
+// Draws S centred on the region's first seed point, saving what lies beneath it;
+// the figure shown before is taken off first. A hidden region keeps its box and
+// value but shows no number.
+//
 // A box of three digits can reach over a region's outline, and where seed points
 // lie close two boxes meet with no room for an outline between them. A figure
 // drawn over an outline would open it, and the next fill of either region would
 // run out through the gap (over the sea and on into every region it reaches), and
 // a probe with it. So a figure never covers the outline: every pixel of the text's
-// cells that was black in the image saved beneath it is put back black, and every
-// region stays closed whatever numbers the map shows. The image holds, for each
-// row, four colour planes of `bytes` bytes; a pixel is black where no plane has
-// its bit set.
-// `room` is the size of the area that holds the image.
-static void KEEP_OUTLINES_BLACK(const uint8_t* image, std::size_t room, int16_t x, int16_t y, int16_t width,
-                                int16_t height) {
-    const int box_width = (image[0] | (image[1] << 8)) + 1;
-    const int bytes = (box_width + 7) / 8;
-    const uint8_t* row = image + 4;
-    if (bytes > 8) {
-        // Wider than any figure of armies or region numbers: pixel by pixel.
-        for (int gy = 0; gy < height; ++gy, row += 4 * bytes)
-            for (int gx = 0; gx < width; ++gx) {
-                const int b = gx / 8;
-                const uint8_t bit = static_cast<uint8_t>(0x80 >> (gx % 8));
-                if (((row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b]) & bit) == 0)
-                    PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
-            }
-        return;
-    }
-    // A row's black pixels as the bits of one word, its leftmost pixel the top bit,
-    // and only the pixels of the text's cells kept. Most rows have none. A plane's
-    // row is read as a whole word where the area leaves room for that after the
-    // image's last row; the bytes beyond the row fall outside the text's cells.
-    const uint64_t inside = ~(~uint64_t{0} >> width);
-    auto put_back = [&](uint64_t black, int gy) {
-        while (black != 0) {
-            const int gx = __builtin_clzll(black);  // left to right, as the pixels were always put
-            black &= ~(uint64_t{1} << (63 - gx));
-            PUTPIXEL(static_cast<int16_t>(x + gx), static_cast<int16_t>(y + gy), OUTLINE_COLOUR);
-        }
-    };
-    if (4 + std::size_t(height) * 4 * bytes - bytes + 8 <= room) {
-        const std::size_t plane = static_cast<std::size_t>(bytes);
-        for (int gy = 0; gy < height; ++gy, row += 4 * plane) {
-            uint64_t p0, p1, p2, p3;
-            std::memcpy(&p0, row, sizeof p0);
-            std::memcpy(&p1, row + plane, sizeof p1);
-            std::memcpy(&p2, row + 2 * plane, sizeof p2);
-            std::memcpy(&p3, row + 3 * plane, sizeof p3);
-            const uint64_t black = ~__builtin_bswap64(p0 | p1 | p2 | p3) & inside;
-            if (black != 0) put_back(black, gy);
-        }
-        return;
-    }
-    for (int gy = 0; gy < height; ++gy, row += 4 * bytes) {
-        uint64_t lit = 0;
-        for (int b = 0; b < bytes; ++b)
-            lit |= uint64_t{static_cast<uint8_t>(row[b] | row[bytes + b] | row[2 * bytes + b] | row[3 * bytes + b])}
-                   << (56 - 8 * b);
-        put_back(~lit & inside, gy);
-    }
-}
-
-// Draws S centred on the region's first seed point, saving what lies beneath it.
-// A hidden region keeps its box and value but shows no number.
+// cells that was black in the image saved beneath it is put back black (the
+// colour the one step spares), and every region stays closed whatever numbers
+// the map shows.
 static void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
     SCREEN_RECORD_TOUCHED(r);
@@ -109,26 +59,30 @@ static void DRAW_FIGURE(int16_t r, int16_t value) {
     const long box_x2 = long{x} + width, box_y2 = long{y} + height;
     if (box_x2 > INT16_MAX || box_y2 > INT16_MAX ||
         IMAGESIZE(x, y, static_cast<int16_t>(box_x2), static_cast<int16_t>(box_y2)) > save.DATA.size()) {
+        REMOVE_MAP_FIGURE(r);
         save.VALUE = 0;  // no figure drawn, none to take off
         return;
     }
+    const bool shown = save.VALUE != 0;
+    const int16_t earlier_x = static_cast<int16_t>(save.X), earlier_y = static_cast<int16_t>(save.Y);
     save.X = static_cast<uint16_t>(x);
     save.Y = static_cast<uint16_t>(y);
     save.VALUE = value;
     SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
-    GETIMAGE(x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height), save.DATA.data());
-    if (save.REGION_COLOUR == HIDDEN_COLOUR) return;
-    OUTTEXTXY(x, y, S);
-    KEEP_OUTLINES_BLACK(save.DATA.data(), save.DATA.size(), x, y, width, height);
+    TEXT_OVER_SAVED_BOX(shown ? save.DATA.data() : nullptr, earlier_x, earlier_y, x, y, static_cast<int16_t>(x + width),
+                        static_cast<int16_t>(y + height), save.DATA.data(),
+                        save.REGION_COLOUR == HIDDEN_COLOUR ? std::string_view() : S, OUTLINE_COLOUR);
 }
 
 void ADD_MAP_FIGURE(int16_t r) {
     const int16_t armies = REGIONS[r].ARMIES;
     if (SAVE_AREA[r].VALUE == armies) return;
-    REMOVE_MAP_FIGURE(r);
     // No armies goes with no owner. VALUE 0 means "no figure drawn", so a "0" drawn
     // here could never be taken off again: such a region shows no figure.
-    if (armies == 0) return;
+    if (armies == 0) {
+        REMOVE_MAP_FIGURE(r);
+        return;
+    }
     SET_FIGURE(armies);
     DRAW_FIGURE(r, armies);
 }
@@ -142,7 +96,6 @@ void UPDATE_MAP_FIGURES() {
 void SHOW_REGION(int16_t I) {
     if (SAVE_AREA[I].VALUE == I) return;
     REMOVE_POINTER(static_cast<int16_t>(SAVE_AREA[I].X), static_cast<int16_t>(SAVE_AREA[I].Y));
-    REMOVE_MAP_FIGURE(I);
     SET_FIGURE(I);
     DRAW_FIGURE(I, I);
     REPLACE_POINTER();

@@ -745,12 +745,6 @@ void read_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* out) {
     }
 }
 
-void charge_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
-    MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
-    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, static_cast<uint64_t>(width) * height);
-}
-
 // --- Images kept beside the pixels they stand for.
 //
 // A map figure's box is read once and then put back, and read again, each time
@@ -769,6 +763,13 @@ struct KEPT_IMAGE {
     uint32_t size = 0;  // of the packed image; 0 for a slot not used yet
     alignas(16) std::array<uint8_t, KEPT_BYTES> packed{};
     alignas(16) std::array<uint8_t, KEPT_HEIGHT * KEPT_WIDTH> pixels{};  // rows KEPT_WIDTH apart
+    // What a text of `spared_glyphs` written over the image spares (TEXT_OVER_SAVED_BOX):
+    // the pixels of colour `spared_colour` among the first 8 * spared_glyphs of each of
+    // the first eight rows, as bits, and how many. -1: not worked out for these pixels.
+    int8_t spared_colour = -1;
+    uint8_t spared_glyphs = 0;
+    uint32_t spared_count = 0;
+    std::array<uint32_t, 8> spared_rows{};
 };
 // A prime number of slots, so that buffers of one size lying side by side (the
 // save areas of the figures) each have a slot of their own.
@@ -862,6 +863,7 @@ template <bool COLOUR_ONLY>
 KEPT_IMAGE& keep_image(const uint8_t* buffer, uint32_t size, int left, int top, int width, int height) {
     KEPT_IMAGE& slot = kept_slot(buffer);
     if (state.put_back_packed == slot.packed.data()) state.put_back_valid = false;
+    slot.spared_colour = -1;
     slot.size = size;
     copy_bytes(slot.packed.data(), buffer, size);
     copy_rows<COLOUR_ONLY>(slot.pixels.data(), KEPT_WIDTH, &pixel(left, top), SCREEN_WIDTH, width, height);
@@ -869,10 +871,10 @@ KEPT_IMAGE& keep_image(const uint8_t* buffer, uint32_t size, int left, int top, 
 }
 
 // The slot of the image at `in`, a box `width` x `height`, when it holds just that image.
-const KEPT_IMAGE* kept_image_of(const uint8_t* in, int width, int height) {
+KEPT_IMAGE* kept_image_of(const uint8_t* in, int width, int height) {
     const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
     if (!may_keep(width, height, size)) return nullptr;
-    const KEPT_IMAGE& slot = kept_slot(in);
+    KEPT_IMAGE& slot = kept_slot(in);
     return slot.size == size && same_bytes(slot.packed.data(), in, size) ? &slot : nullptr;
 }
 
@@ -1014,6 +1016,7 @@ void pack_kept_rows(KEPT_IMAGE& slot, int width, int height) {
     // A small box: its pixels kept first, and packed from there.
     KEPT_IMAGE& slot = kept_slot(out);
     if (state.put_back_packed == slot.packed.data()) state.put_back_valid = false;
+    slot.spared_colour = -1;
     copy_rows<true>(slot.pixels.data(), KEPT_WIDTH, &pixel(left, top), SCREEN_WIDTH, width, height);
     pack_kept_rows(slot, width, height);
     slot.size = size;
@@ -1034,32 +1037,46 @@ void pack_kept_rows(KEPT_IMAGE& slot, int width, int height) {
 
 }  // namespace
 
-void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
-    if (!graphics_on()) return;
-    uint8_t* out = static_cast<uint8_t*>(bitmap);
-    if (!box_holds_put_back_image(x1, y1, x2, y2)) {
+namespace {
+
+// GETIMAGE without the charge: returns the pixels it reads. `holds_it` says that
+// `out` holds the image put back last already, byte for byte; `read`, when not
+// null, is told whether the screen was read (and a small box on it kept).
+uint64_t get_image(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* out, bool holds_it,
+                   bool* read = nullptr) {
+    const bool afresh = !box_holds_put_back_image(x1, y1, x2, y2);
+    if (read != nullptr) *read = afresh;
+    if (afresh) {
         read_and_keep(x1, y1, x2, y2, out);
-        charge_image(x1, y1, x2, y2);
-        return;
+        return static_cast<uint64_t>(std::abs(x2 - x1) + 1) * static_cast<uint64_t>(std::abs(y2 - y1) + 1);
     }
-    copy_bytes(out, state.put_back_packed, state.put_back_size);
+    if (!holds_it) copy_bytes(out, state.put_back_packed, state.put_back_size);
 #if defined(VELMORIA_CHECK_INVARIANTS)
-    std::vector<uint8_t> read(state.put_back_size);
-    read_image(x1, y1, x2, y2, read.data());
-    if (std::memcmp(read.data(), state.put_back_packed, read.size()) != 0) {
+    std::vector<uint8_t> reading(state.put_back_size);
+    read_image(x1, y1, x2, y2, reading.data());
+    if (std::memcmp(reading.data(), state.put_back_packed, reading.size()) != 0 ||
+        std::memcmp(out, state.put_back_packed, reading.size()) != 0) {
         std::fputs("velmoria: GETIMAGE took an image put back that the screen no longer holds\n", stderr);
         std::abort();
     }
 #endif
+    return state.put_back_pixels;
+}
+
+}  // namespace
+
+void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap) {
+    if (!graphics_on()) return;
+    const uint64_t pixels = get_image(x1, y1, x2, y2, static_cast<uint8_t*>(bitmap), false);
     MACHINE_CHARGE_WORK(WORK::IMAGE_CALL);
-    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, state.put_back_pixels);
+    MACHINE_CHARGE_WORK(WORK::IMAGE_PIXEL, pixels);
 }
 
 namespace {
 
-// A plain put of a kept image wholly on the screen: its rows copied.
-[[gnu::noinline]] void put_kept(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
-                                [[maybe_unused]] const uint8_t* in) {
+// The rows of a kept image wholly on the screen copied there, as a plain put of it.
+void copy_kept_rows(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
+                    [[maybe_unused]] const uint8_t* in) {
     if (height > KEPT_HEIGHT) __builtin_unreachable();  // so that the few rows go without a loop
     copy_rows<false>(&pixel(x0, y0), SCREEN_WIDTH, kept.pixels.data(), KEPT_WIDTH, width, height);
 #if defined(VELMORIA_CHECK_INVARIANTS)
@@ -1075,6 +1092,12 @@ namespace {
         std::abort();
     }
 #endif
+}
+
+// A plain put of a kept image wholly on the screen: its rows copied.
+[[gnu::noinline]] void put_kept(const KEPT_IMAGE& kept, int16_t x0, int16_t y0, int width, int height,
+                                const uint8_t* in) {
+    copy_kept_rows(kept, x0, y0, width, height, in);
     end_put(y0, width, height);
     // A kept image came from a reading, or from a put of one that reads as itself.
     remember_put_back(x0, y0, width, height, kept.packed.data(), kept.size);
@@ -1185,6 +1208,140 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
         return;
     }
     outtext_otherwise(x, y, text);
+}
+
+namespace {
+
+// Which of the 8 * `glyphs` (at most 32) pixels from `row` on are of colour
+// `colour` (0..15): bit k for the k-th. `whole_rows` says that the 32 bytes from
+// `row` on may be read, whatever the text's length.
+uint32_t pixels_of_colour(const uint8_t* row, int glyphs, uint8_t colour, bool whole_rows) {
+    const uint32_t inside = glyphs >= 4 ? ~uint32_t{0} : (uint32_t{1} << (8 * glyphs)) - 1;
+#if defined(__SSE2__)
+    if (whole_rows) {
+        const __m128i colour_bits = _mm_set1_epi8(0x0F), wanted = _mm_set1_epi8(static_cast<char>(colour));
+        auto matching = [&](const uint8_t* p) {
+            return static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(load_16(p), colour_bits), wanted)));
+        };
+        return (matching(row) | matching(row + 16) << 16) & inside;
+    }
+#endif
+    uint32_t bits = 0;
+    for (int k = 0; k < 8 * glyphs; ++k)
+        if ((row[k] & 0x0F) == colour) bits |= uint32_t{1} << k;
+    return bits & inside;
+}
+
+// The spared pixels put back the way a caller would: PUTPIXEL by PUTPIXEL, row
+// by row and left to right, found in the saved image (its colour planes).
+void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, int width, int height,
+                              uint8_t colour) {
+    const int box_width = (image[0] | (image[1] << 8)) + 1, box_height = (image[2] | (image[3] << 8)) + 1;
+    const int bytes = row_bytes(box_width);
+    width = std::min(width, box_width);
+    height = std::min(height, box_height);
+    for (int gy = 0; gy < height; ++gy) {
+        const uint8_t* row = image + 4 + static_cast<std::size_t>(gy) * 4 * bytes;
+        for (int gx = 0; gx < width; ++gx) {
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (gx % 8));
+            uint8_t c = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (row[plane * bytes + gx / 8] & bit) c |= static_cast<uint8_t>(1 << plane);
+            if (c == colour) PUTPIXEL(static_cast<int16_t>(left + gx), static_cast<int16_t>(top + gy), colour);
+        }
+    }
+}
+
+}  // namespace
+
+void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
+                         int16_t x2, int16_t y2, void* save, std::string_view text, uint16_t spared) {
+    if (!graphics_on()) return;
+    uint8_t* out = static_cast<uint8_t*>(save);
+    const uint8_t spared_colour = static_cast<uint8_t>(spared & 0x0F);
+    const int glyphs = static_cast<int>(text.size());
+    const int width = x2 - x1 + 1, height = y2 - y1 + 1;
+    const bool in_one_step = x1 <= x2 && y1 <= y2 && box_on_screen(x1, y1, width, height) &&
+                             may_keep(width, height, IMAGESIZE(x1, y1, x2, y2)) &&
+                             (glyphs == 0 || (state.font == DEFAULTFONT && state.char_size <= 1 &&
+                                              state.direction == HORIZDIR && 8 * glyphs <= width && 8 <= height));
+    if (!in_one_step) {
+        if (earlier != nullptr) PUTIMAGE(earlier_x, earlier_y, earlier, NORMALPUT);
+        GETIMAGE(x1, y1, x2, y2, save);
+        if (text.empty()) return;
+        const int16_t left = std::min(x1, x2), top = std::min(y1, y2);
+        OUTTEXTXY(left, top, text);
+        put_back_spared_by_steps(out, left, top, TEXTWIDTH(text), TEXTHEIGHT(text), spared_colour);
+        return;
+    }
+    // The steps' charges summed, and charged at the end.
+    uint64_t ns = 0;
+    bool holds_it = false;                  // `save` holds the image put back, which the box now reads as
+    KEPT_IMAGE* background = nullptr;  // a slot whose pixels are the box's now
+    if (earlier != nullptr) {
+        const uint8_t* in = static_cast<const uint8_t*>(earlier);
+        const int put_width = (in[0] | (in[1] << 8)) + 1, put_height = (in[2] | (in[3] << 8)) + 1;
+        KEPT_IMAGE* kept = box_on_screen(earlier_x, earlier_y, put_width, put_height)
+                                     ? kept_image_of(in, put_width, put_height)
+                                     : nullptr;
+        if (kept == nullptr) {
+            PUTIMAGE(earlier_x, earlier_y, earlier, NORMALPUT);  // charged on its own, first as ever
+        } else {
+            copy_kept_rows(*kept, earlier_x, earlier_y, put_width, put_height, in);
+            CONSOLE_CELLS_OVERDRAWN(earlier_y, earlier_y + put_height - 1);
+            ns += WORK_NANOSECONDS(WORK::IMAGE_CALL) +
+                  WORK_NANOSECONDS(WORK::IMAGE_PIXEL, static_cast<uint64_t>(put_width) * put_height);
+            MACHINE_CHANGED();
+            remember_put_back(earlier_x, earlier_y, put_width, put_height, kept->packed.data(), kept->size);
+            holds_it = in == out;  // and its bytes are the kept ones
+            // The same box again (a figure of as many digits): its pixels are the kept ones.
+            if (holds_it && earlier_x == x1 && earlier_y == y1 && put_width == width && put_height == height)
+                background = kept;
+        }
+    }
+    bool read = false;
+    ns += WORK_NANOSECONDS(WORK::IMAGE_CALL) +
+          WORK_NANOSECONDS(WORK::IMAGE_PIXEL, get_image(x1, y1, x2, y2, out, holds_it, &read));
+    if (read) background = &kept_slot(out);  // a small box on the screen, read: kept
+    if (glyphs != 0) {
+        uint8_t* const at = &pixel(x1, y1);
+        // The pixels to spare, as the image just saved holds them.
+        std::array<uint32_t, 8> spared_rows;
+        uint32_t spared_count = 0;
+        if (background != nullptr) {
+            KEPT_IMAGE& slot = *background;
+            if (slot.spared_colour != spared_colour || slot.spared_glyphs != glyphs) {
+                slot.spared_count = 0;
+                for (int gy = 0; gy < 8; ++gy) {
+                    slot.spared_rows[gy] = pixels_of_colour(slot.pixels.data() + gy * KEPT_WIDTH, glyphs, spared_colour, true);
+                    slot.spared_count += static_cast<uint32_t>(std::popcount(slot.spared_rows[gy]));
+                }
+                slot.spared_colour = static_cast<int8_t>(spared_colour);
+                slot.spared_glyphs = static_cast<uint8_t>(glyphs);
+            }
+            spared_rows = slot.spared_rows;
+            spared_count = slot.spared_count;
+        } else {
+            // Reading 32 pixels a row stays inside the screen but in its last rows.
+            const bool whole_rows = y1 + 8 < SCREEN_HEIGHT || x1 + 32 <= SCREEN_WIDTH;
+            for (int gy = 0; gy < 8; ++gy) {
+                spared_rows[gy] = pixels_of_colour(at + gy * SCREEN_WIDTH, glyphs, spared_colour, whole_rows);
+                spared_count += static_cast<uint32_t>(std::popcount(spared_rows[gy]));
+            }
+        }
+        draw_text_by_rows(at, text, state.colour);
+        CONSOLE_CELLS_OVERDRAWN(y1, y1 + 7);  // the spared pixels lie in these rows too
+        if (spared_count != 0)
+            for (int gy = 0; gy < 8; ++gy)
+                for (uint32_t bits = spared_rows[gy]; bits != 0; bits &= bits - 1)
+                    at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = spared_colour;
+        ns += WORK_NANOSECONDS(WORK::GRAPH_TEXT_CALL) +
+              WORK_NANOSECONDS(WORK::GRAPH_TEXT_PIXEL, 64 * static_cast<uint64_t>(glyphs)) +
+              WORK_NANOSECONDS(WORK::PIXEL, spared_count);
+        MACHINE_CHANGED();
+    }
+    MACHINE_CHARGE_NANOSECONDS(ns);
 }
 
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver) {

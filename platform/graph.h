@@ -102,6 +102,17 @@ void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
 uint16_t TEXTWIDTH(std::string_view text);
 uint16_t TEXTHEIGHT(std::string_view text);
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
+// A text written over a box whose image is saved first, in one step, as a map
+// figure changes: `earlier` (unless null) put back at (earlier_x, earlier_y) as
+// PUTIMAGE puts it with NORMALPUT; the box (x1, y1)-(x2, y2) read into `save` as
+// GETIMAGE reads it; then, unless `text` is empty, `text` written at the box's top
+// left corner as OUTTEXTXY writes it, and every pixel of the text's cells that the
+// saved image holds in colour `spared` put back in that colour with PUTPIXEL, row
+// by row. The text's cells lie within the box. The pixels, the saved image, the
+// console's cells and the time are those of the calls one by one, though the time
+// may be charged in one step. `earlier` and `save` may be the same buffer.
+void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
+                         int16_t x2, int16_t y2, void* save, std::string_view text, uint16_t spared);
 
 // The driver's or font's number, or a negative GRAPHRESULT code for an unknown one.
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver);

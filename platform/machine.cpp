@@ -182,6 +182,13 @@ void MACHINE_CHARGE(uint64_t microseconds) {
     backend->CLOCK_ADVANCED();
 }
 
+void MACHINE_CHARGE_NANOSECONDS(uint64_t nanoseconds) {
+    const uint64_t ns = MACHINE.CLOCK_NS + nanoseconds;
+    MACHINE.CLOCK_US += ns / 1000;
+    MACHINE.CLOCK_NS = static_cast<uint32_t>(ns % 1000);
+    backend->CLOCK_ADVANCED();
+}
+
 void machine_detail::CHARGE_WITH_PART(WORK kind, uint64_t units) {
     uint64_t ns = MACHINE.CLOCK_NS + units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
     MACHINE.CLOCK_US += ns / 1000;

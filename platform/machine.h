@@ -138,6 +138,12 @@ struct WORK_COST {
     uint32_t NANOSECONDS;  // per unit of work
 };
 extern const std::array<WORK_COST, static_cast<std::size_t>(WORK::COUNT)> WORK_COSTS;
+inline uint64_t WORK_NANOSECONDS(WORK kind, uint64_t units = 1) {
+    return units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
+}
+// Several works charged in one step, their nanoseconds summed: the clock moves on
+// as it would for each in turn, and a throttled backend hears of it once.
+void MACHINE_CHARGE_NANOSECONDS(uint64_t nanoseconds);
 inline void MACHINE_CHARGE_WORK(WORK kind, uint64_t units = 1);  // defined below
 // Something visible changed. Every drawing operation ends with this, so it is
 // kept inline, and the count of empty polls is written only when it has to change.

@@ -1,11 +1,13 @@
 // A map refresh draws what a check of every region in turn draws: the same
 // regions refilled, the same figures taken off and put on, in the same order,
-// with the same machine time charged. The check is written out here region by
-// region, each figure's box read from the screen as it is drawn.
+// with the same machine time charged (a figure's change in one step). The check
+// is written out here region by region, each figure's box read from the screen
+// as it is drawn.
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/figures.h"
@@ -59,13 +61,31 @@ public:
     struct MOMENT {
         uint64_t CLOCK_US;
         uint32_t CLOCK_NS;
-        uint64_t FRAME_SERIAL;
-        bool operator==(const MOMENT&) const = default;
+        uint64_t SCREEN;  // a hash of the framebuffer
     };
     std::vector<MOMENT> MOMENTS;
+    // A figure changes in one library step that charges what its calls one by
+    // one charged: the moments a window hears of may be fewer, but each is one
+    // the calls one by one passed through, with the same screen, and the last is
+    // theirs.
+    static bool SAME_OR_FEWER(const std::vector<MOMENT>& moments, const std::vector<MOMENT>& reference) {
+        std::size_t at = 0;
+        for (const MOMENT& m : moments) {
+            while (at < reference.size() && (reference[at].CLOCK_US != m.CLOCK_US || reference[at].CLOCK_NS != m.CLOCK_NS ||
+                                             reference[at].SCREEN != m.SCREEN))
+                ++at;
+            if (at == reference.size()) return false;
+        }
+        return !moments.empty() && !reference.empty() && moments.back().CLOCK_US == reference.back().CLOCK_US &&
+               moments.back().CLOCK_NS == reference.back().CLOCK_NS;
+    }
     void PUMP(bool) override {}
     void DELAY(unsigned) override {}
-    void CLOCK_ADVANCED() override { MOMENTS.push_back({MACHINE.CLOCK_US, MACHINE.CLOCK_NS, MACHINE.FRAME_SERIAL}); }
+    void CLOCK_ADVANCED() override {
+        const std::string_view screen(reinterpret_cast<const char*>(MACHINE.FRAMEBUFFER.data()), MACHINE.FRAMEBUFFER.size());
+        const uint64_t hash = std::hash<std::string_view>{}(screen);
+        MOMENTS.push_back({MACHINE.CLOCK_US, MACHINE.CLOCK_NS, hash});
+    }
 };
 
 class RefreshTest : public DisplayTest {
@@ -114,28 +134,32 @@ TEST_F(RefreshTest, ARefreshDrawsWhatARegionByRegionCheckDraws) {
         REDRAW_MAP();
         const auto before = std::make_unique<MACHINE_STATE>(), reference = std::make_unique<MACHINE_STATE>();
         const auto saved_before = std::make_unique<SAVE_AREA_ARRAY>(), saved_reference = std::make_unique<SAVE_AREA_ARRAY>();
-        int drawn = 0;
+        int drawn = 0, fewer = 0;
         for (int refresh = 0; refresh < 150; ++refresh) {
             CHANGE_SOME_REGIONS();
             *before = MACHINE;
             *saved_before = SAVE_AREA;
 
             log.MOMENTS.clear();
+            log.CLOCK_ADVANCED();  // where both start
             REFERENCE_COLOUR_MAP_REGIONS();
             *reference = MACHINE;
             *saved_reference = SAVE_AREA;
             const std::vector<CHARGE_LOG::MOMENT> reference_moments = log.MOMENTS;
-            drawn += !reference_moments.empty();
+            drawn += reference_moments.size() > 1;
 
             MACHINE = *before;
             SAVE_AREA = *saved_before;
             log.MOMENTS.clear();
+            log.CLOCK_ADVANCED();
             COLOUR_MAP_REGIONS();
             ASSERT_TRUE(MACHINE.FRAMEBUFFER == reference->FRAMEBUFFER) << "refresh " << refresh;
             ASSERT_EQ(std::memcmp(&SAVE_AREA, saved_reference.get(), sizeof SAVE_AREA), 0) << "refresh " << refresh;
-            ASSERT_TRUE(log.MOMENTS == reference_moments) << "refresh " << refresh;
+            ASSERT_TRUE(CHARGE_LOG::SAME_OR_FEWER(log.MOMENTS, reference_moments)) << "refresh " << refresh;
+            fewer += log.MOMENTS.size() < reference_moments.size();
         }
         EXPECT_GT(drawn, 100);  // most refreshes had something to draw
+        EXPECT_GT(fewer, 0);    // and figures changed in one step
     }
 }
 

@@ -424,6 +424,121 @@ TEST_F(BY_ROWS, NumberFieldsOfAnyWidth) {
     }
 }
 
+// --- Text over a saved box in one step
+
+// The steps the one step stands for, as a map figure was always drawn.
+void TEXT_OVER_SAVED_BOX_BY_STEPS(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
+                                  int16_t x2, int16_t y2, uint8_t* save, const std::string& text, uint16_t spared) {
+    if (earlier != nullptr) PUTIMAGE(earlier_x, earlier_y, earlier, NORMALPUT);
+    GETIMAGE(x1, y1, x2, y2, save);
+    if (text.empty()) return;
+    OUTTEXTXY(x1, y1, text);
+    const int box_width = (save[0] | (save[1] << 8)) + 1, box_height = (save[2] | (save[3] << 8)) + 1;
+    const int bytes = (box_width + 7) / 8;
+    const int width = std::min<int>(TEXTWIDTH(text), box_width), height = std::min<int>(TEXTHEIGHT(text), box_height);
+    for (int gy = 0; gy < height; ++gy)
+        for (int gx = 0; gx < width; ++gx) {
+            int colour = 0;
+            for (int plane = 0; plane < 4; ++plane)
+                if (save[4 + (gy * 4 + plane) * bytes + gx / 8] & (0x80 >> (gx % 8))) colour |= 1 << plane;
+            if (colour == (spared & 0x0F))
+                PUTPIXEL(static_cast<int16_t>(x1 + gx), static_cast<int16_t>(y1 + gy), spared);
+        }
+}
+
+TEST_F(BY_ROWS, TextOverASavedBoxInOneStepIsItsCallsOneByOne) {
+    // One figure's buffer through a run of changes: drawn afresh, a number of as
+    // many digits (the box kept), of more digits (a new box), the buffer changed
+    // behind the library's back, the screen drawn over under the box, hidden, too
+    // wide or too tall to keep, at the screen's edges and partly off it, over
+    // console text, sparing black or another colour.
+    for (uint8_t& p : MACHINE.FRAMEBUFFER)
+        if (random() % 4 == 0) p = 0;  // outlines enough to spare
+    SETCOLOR(4);
+    for (int16_t x = 290; x < 330; x += 7) LINE(x, 140, x, 170);
+    GOTOXY(1, 23);
+    TEXTBACKGROUND(1);
+    WRITE(std::string(160, 'w'));  // rows 23 and 24 painted
+    struct STEP {
+        const char* TEXT;
+        int16_t X, Y;
+        int BOX_WIDTH = 0, BOX_HEIGHT = 9;  // 0: one more than the text
+        std::function<void(std::vector<uint8_t>&)> BEFORE = {};
+        uint16_t SPARED = 0;
+        uint16_t CHAR_SIZE = 1;
+    };
+    const std::vector<STEP> steps = {
+        {"7", 300, 150},
+        {"8", 300, 150},
+        {"12", 296, 150},
+        {"13", 296, 150},
+        {"14", 296, 150, 0, 9, [](std::vector<uint8_t>& box) { box[9] ^= 0x10; }},
+        {"15", 296, 150, 0, 9, [](std::vector<uint8_t>&) { SETCOLOR(0); LINE(280, 153, 330, 153); }},
+        {"", 296, 150},
+        {"16", 296, 150},
+        {"100", 292, 150, 0, 9, {}, 4},
+        {"101", 292, 150, 0, 9, {}, 4},
+        {"1000", 288, 150},
+        {"99", 623, 341},
+        {"98", 623, 341},
+        {"123", 616, 342, 24, 8},
+        {"124", 616, 342, 24, 8},
+        {"5", -4, 150},
+        {"6", 0, 0},
+        {"42", 300, 310},
+        {"43", 300, 310},
+        {"44", 300, 320, 0, 9, {}, 0},
+        {"7", 300, 150, 9, 17},
+        {"5", 300, 150, 0, 17, {}, 0, 2},
+        {"6", 300, 150, 0, 17, {}, 0, 2},
+        {"9", 300, 150},
+    };
+    const auto start = std::make_unique<MACHINE_STATE>();
+    *start = MACHINE;
+    std::vector<std::unique_ptr<MACHINE_STATE>> by_steps;
+    std::vector<std::vector<uint8_t>> buffers_by_steps;
+    for (bool one_step : {false, true}) {
+        MACHINE = *start;
+        std::vector<uint8_t> box(510, 0);
+        bool shown = false;
+        int16_t shown_x = 0, shown_y = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const STEP& step = steps[i];
+            if (step.BEFORE) step.BEFORE(box);
+            SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, step.CHAR_SIZE);
+            const std::string text = step.TEXT;
+            const int width = step.BOX_WIDTH != 0 ? step.BOX_WIDTH : TEXTWIDTH(text.empty() ? "0" : text) + 1;
+            const int16_t x2 = static_cast<int16_t>(step.X + width - 1), y2 = static_cast<int16_t>(step.Y + step.BOX_HEIGHT - 1);
+            SETCOLOR(static_cast<uint16_t>(9 + i % 6));
+            const uint64_t serial = MACHINE.FRAME_SERIAL;
+            if (one_step)
+                TEXT_OVER_SAVED_BOX(shown ? box.data() : nullptr, shown_x, shown_y, step.X, step.Y, x2, y2, box.data(), text,
+                                    step.SPARED);
+            else
+                TEXT_OVER_SAVED_BOX_BY_STEPS(shown ? box.data() : nullptr, shown_x, shown_y, step.X, step.Y, x2, y2,
+                                             box.data(), text, step.SPARED);
+            shown = true;
+            shown_x = step.X;
+            shown_y = step.Y;
+            if (!one_step) {
+                by_steps.push_back(std::make_unique<MACHINE_STATE>(MACHINE));
+                buffers_by_steps.push_back(box);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "step " << i << " \"" << text << "\" at " << step.X << "," << step.Y);
+            const MACHINE_STATE& expected = *by_steps[i];
+            EXPECT_TRUE(MACHINE.FRAMEBUFFER == expected.FRAMEBUFFER);
+            EXPECT_EQ(box, buffers_by_steps[i]);
+            EXPECT_EQ(MACHINE.CLOCK_US, expected.CLOCK_US);
+            EXPECT_EQ(MACHINE.CLOCK_NS, expected.CLOCK_NS);
+            EXPECT_EQ(MACHINE.CELL_PAINTED, expected.CELL_PAINTED);
+            EXPECT_EQ(MACHINE.PAINTED_ROWS, expected.PAINTED_ROWS);
+            EXPECT_GT(MACHINE.FRAME_SERIAL, serial);  // a window shows the change
+        }
+    }
+    SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
+}
+
 // --- Flood fill
 
 TEST_F(BY_ROWS, FloodFillPaintsAndChargesTheRunsOfAPixelScan) {
