@@ -66,8 +66,9 @@ void BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX(benchmark::State& state) {
 }
 BENCHMARK(BM_PUTIMAGE_THEN_GETIMAGE_FIGURE_BOX);
 
-// A map figure whose number changes, as the map screen draws it: the saved box
-// put back, read again, and the new number written over it.
+// A map figure whose number changes, call by call: the saved box put back, read
+// again, the new number written over it, and the black pixels under the text put
+// back one by one (its box is 4 bytes a plane wide, and the text's cells 24 x 8).
 void BM_FIGURE_CHANGE(benchmark::State& state) {
     BUSY_GRAPHICS_SCREEN();
     std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
@@ -78,12 +79,20 @@ void BM_FIGURE_CHANGE(benchmark::State& state) {
         GETIMAGE(BOX_X, BOX_Y, BOX_X + BOX_WIDTH - 1, BOX_Y + BOX_HEIGHT - 1, box.data());
         SETCOLOR(14);
         OUTTEXTXY(BOX_X, BOX_Y, "123");
+        for (int gy = 0; gy < 8; ++gy) {
+            const uint8_t* planes = &box[4 + gy * 16];
+            for (int gx = 0; gx < 24; ++gx) {
+                const int b = gx / 8;
+                if (((planes[b] | planes[4 + b] | planes[8 + b] | planes[12 + b]) & (0x80 >> (gx % 8))) == 0)
+                    PUTPIXEL(static_cast<int16_t>(BOX_X + gx), static_cast<int16_t>(BOX_Y + gy), 0);
+            }
+        }
         benchmark::DoNotOptimize(MACHINE.FRAMEBUFFER.data());
     }
 }
 BENCHMARK(BM_FIGURE_CHANGE);
 
-// The same change in one step, with the outlines under the number kept black.
+// The same change in one step.
 void BM_FIGURE_CHANGE_IN_ONE_STEP(benchmark::State& state) {
     BUSY_GRAPHICS_SCREEN();
     std::vector<uint8_t> box(IMAGESIZE(0, 0, BOX_WIDTH - 1, BOX_HEIGHT - 1));
