@@ -1277,14 +1277,14 @@ void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier
     }
     // The steps' charges summed, and charged at the end.
     uint64_t ns = 0;
-    bool holds_it = false;                  // `save` holds the image put back, which the box now reads as
+    bool holds_it = false;             // `save` holds the image put back, which the box now reads as
     KEPT_IMAGE* background = nullptr;  // a slot whose pixels are the box's now
     if (earlier != nullptr) {
         const uint8_t* in = static_cast<const uint8_t*>(earlier);
         const int put_width = (in[0] | (in[1] << 8)) + 1, put_height = (in[2] | (in[3] << 8)) + 1;
         KEPT_IMAGE* kept = box_on_screen(earlier_x, earlier_y, put_width, put_height)
-                                     ? kept_image_of(in, put_width, put_height)
-                                     : nullptr;
+                               ? kept_image_of(in, put_width, put_height)
+                               : nullptr;
         if (kept == nullptr) {
             PUTIMAGE(earlier_x, earlier_y, earlier, NORMALPUT);  // charged on its own, first as ever
         } else {
@@ -1314,7 +1314,8 @@ void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier
             if (slot.spared_colour != spared_colour || slot.spared_glyphs != glyphs) {
                 slot.spared_count = 0;
                 for (int gy = 0; gy < 8; ++gy) {
-                    slot.spared_rows[gy] = pixels_of_colour(slot.pixels.data() + gy * KEPT_WIDTH, glyphs, spared_colour, true);
+                    const uint8_t* row = slot.pixels.data() + gy * KEPT_WIDTH;
+                    slot.spared_rows[gy] = pixels_of_colour(row, glyphs, spared_colour, true);
                     slot.spared_count += static_cast<uint32_t>(std::popcount(slot.spared_rows[gy]));
                 }
                 slot.spared_colour = static_cast<int8_t>(spared_colour);
