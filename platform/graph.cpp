@@ -1253,12 +1253,54 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
     }
 }
 
+// The change a map figure makes most: a number of as many digits as before, in
+// the box it was shown in, its image kept and what the text spares there known.
+// The box's rows go back from the kept pixels, the save area already holds
+// what a reading gives, and the text and the spared pixels go on as ever: the
+// pixels, saved bytes, cells and charge of the calls, with none of the lookups
+// in between. False, with nothing done, for any other change.
+bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view text,
+                     uint8_t spared_colour) {
+    const int glyphs = static_cast<int>(text.size());
+    const int width = x2 - x1 + 1, height = y2 - y1 + 1;
+    if (glyphs == 0 || 8 * glyphs > width || height < 8 || width > KEPT_WIDTH || height > KEPT_HEIGHT ||
+        !box_on_screen(x1, y1, width, height) || (save[0] | (save[1] << 8)) != width - 1 ||
+        (save[2] | (save[3] << 8)) != height - 1 || state.font != DEFAULTFONT || state.char_size > 1 ||
+        state.direction != HORIZDIR)
+        return false;
+    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    KEPT_IMAGE& slot = kept_slot(save);
+    if (size < KEPT_MIN_SIZE || slot.size != size || slot.spared_colour != spared_colour ||
+        slot.spared_glyphs != glyphs || !same_bytes(slot.packed.data(), save, size))
+        return false;
+    uint8_t* const at = &pixel(x1, y1);
+    copy_rows<false>(at, SCREEN_WIDTH, slot.pixels.data(), KEPT_WIDTH, width, height);
+    draw_text_by_rows(at, text, state.colour);
+    if (slot.spared_count != 0)
+        for (int gy = 0; gy < 8; ++gy)
+            for (uint32_t bits = slot.spared_rows[gy]; bits != 0; bits &= bits - 1)
+                at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = spared_colour;
+    CONSOLE_CELLS_OVERDRAWN(y1, y2);  // the text's rows lie in the box
+    MACHINE_CHANGED();
+    remember_put_back(x1, y1, width, height, slot.packed.data(), size);
+    MACHINE_CHANGED();
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    MACHINE_CHARGE_NANOSECONDS(2 * (WORK_NANOSECONDS(WORK::IMAGE_CALL) + WORK_NANOSECONDS(WORK::IMAGE_PIXEL, pixels)) +
+                               WORK_NANOSECONDS(WORK::GRAPH_TEXT_CALL) +
+                               WORK_NANOSECONDS(WORK::GRAPH_TEXT_PIXEL, 64 * static_cast<uint64_t>(glyphs)) +
+                               WORK_NANOSECONDS(WORK::PIXEL, slot.spared_count));
+    return true;
+}
+
 }  // namespace
 
 void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
                          int16_t x2, int16_t y2, void* save, std::string_view text, uint16_t spared) {
     if (!graphics_on()) return;
     uint8_t* out = static_cast<uint8_t*>(save);
+    if (earlier == save && earlier_x == x1 && earlier_y == y1 &&
+        figure_in_place(out, x1, y1, x2, y2, text, static_cast<uint8_t>(spared & 0x0F)))
+        return;
     const uint8_t spared_colour = static_cast<uint8_t>(spared & 0x0F);
     const int glyphs = static_cast<int>(text.size());
     const int width = x2 - x1 + 1, height = y2 - y1 + 1;
