@@ -1266,12 +1266,12 @@ bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t 
     if (glyphs == 0 || 8 * glyphs > width || height < 8 || width > KEPT_WIDTH || height > KEPT_HEIGHT ||
         !box_on_screen(x1, y1, width, height) || (save[0] | (save[1] << 8)) != width - 1 ||
         (save[2] | (save[3] << 8)) != height - 1 || state.font != DEFAULTFONT || state.char_size > 1 ||
-        state.direction != HORIZDIR)
+        state.direction != HORIZDIR) [[unlikely]]
         return false;
     const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
     KEPT_IMAGE& slot = kept_slot(save);
     if (size < KEPT_MIN_SIZE || slot.size != size || slot.spared_colour != spared_colour ||
-        slot.spared_glyphs != glyphs || !same_bytes(slot.packed.data(), save, size))
+        slot.spared_glyphs != glyphs || !same_bytes(slot.packed.data(), save, size)) [[unlikely]]
         return false;
     uint8_t* const at = &pixel(x1, y1);
     copy_rows<false>(at, SCREEN_WIDTH, slot.pixels.data(), KEPT_WIDTH, width, height);
@@ -1292,15 +1292,12 @@ bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t 
     return true;
 }
 
-}  // namespace
-
-void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
-                         int16_t x2, int16_t y2, void* save, std::string_view text, uint16_t spared) {
-    if (!graphics_on()) return;
+// Any other change of a saved box: the put and the read, each found kept or
+// not, the text, and the spared pixels found in the image just saved.
+[[gnu::noinline]] void text_over_saved_box_otherwise(const void* earlier, int16_t earlier_x, int16_t earlier_y,
+                                                     int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* save,
+                                                     std::string_view text, uint16_t spared) {
     uint8_t* out = static_cast<uint8_t*>(save);
-    if (earlier == save && earlier_x == x1 && earlier_y == y1 &&
-        figure_in_place(out, x1, y1, x2, y2, text, static_cast<uint8_t>(spared & 0x0F)))
-        return;
     const uint8_t spared_colour = static_cast<uint8_t>(spared & 0x0F);
     const int glyphs = static_cast<int>(text.size());
     const int width = x2 - x1 + 1, height = y2 - y1 + 1;
@@ -1385,6 +1382,17 @@ void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier
         MACHINE_CHANGED();
     }
     MACHINE_CHARGE_NANOSECONDS(ns);
+}
+
+}  // namespace
+
+void TEXT_OVER_SAVED_BOX(const void* earlier, int16_t earlier_x, int16_t earlier_y, int16_t x1, int16_t y1,
+                         int16_t x2, int16_t y2, void* save, std::string_view text, uint16_t spared) {
+    if (!graphics_on()) return;
+    if (earlier == save && earlier_x == x1 && earlier_y == y1 &&
+        figure_in_place(static_cast<uint8_t*>(save), x1, y1, x2, y2, text, static_cast<uint8_t>(spared & 0x0F)))
+        [[likely]] return;
+    text_over_saved_box_otherwise(earlier, earlier_x, earlier_y, x1, y1, x2, y2, save, text, spared);
 }
 
 int16_t REGISTERBGIDRIVER(const BGI_DRIVER* driver) {
