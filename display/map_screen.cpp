@@ -193,22 +193,28 @@ uint64_t REGIONS_TO_REFRESH() {
     const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
     // The whole array, whatever the world's size: a fixed count of blocks of four
     // records, each record's difference a bit, without a branch (the one region
-    // that changed lies anywhere).
-    constexpr int RECORDS = ABS_MAX_REG + 1, BLOCKS = RECORDS / 4;
+    // that changed lies anywhere). Four blocks' differences are packed into one
+    // mask of sixteen bits, a bit to each record.
+    constexpr int RECORDS = ABS_MAX_REG + 1, BLOCKS = RECORDS / 4, GROUPS = BLOCKS / 4;
+    int I = 0;
 #if defined(__SSE2__)
-#pragma GCC unroll 16
-    for (int block = 0; block < BLOCKS; ++block) {
+    auto same_block = [&](int block) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * block));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 16 * block));
-        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
-        due |= static_cast<uint64_t>(~same & 0xF) << (4 * block);
+        return _mm_cmpeq_epi32(a, b);
+    };
+    for (int group = 0; group < GROUPS; ++group, I += 16) {
+        const __m128i first = _mm_packs_epi32(same_block(4 * group), same_block(4 * group + 1));
+        const __m128i second = _mm_packs_epi32(same_block(4 * group + 2), same_block(4 * group + 3));
+        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+        due |= static_cast<uint64_t>(~same & 0xFFFF) << I;
     }
-#else
-    for (int I = 0; I < 4 * BLOCKS; ++I)
-        due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
+    for (int block = 4 * GROUPS; block < BLOCKS; ++block, I += 4) {
+        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(same_block(block))));
+        due |= static_cast<uint64_t>(~same & 0xF) << I;
+    }
 #endif
-    for (int I = 4 * BLOCKS; I < RECORDS; ++I)
-        due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
+    for (; I < RECORDS; ++I) due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
     return due & ((uint64_t{2} << MAX_REG) - 2);
 }
 

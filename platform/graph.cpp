@@ -759,10 +759,10 @@ constexpr int KEPT_WIDTH = 32, KEPT_HEIGHT = 16;  // a figure's box of up to thr
 // The packed bytes, and room for a row packed four bytes a plane at a time.
 constexpr std::size_t KEPT_BYTES = 4 + KEPT_HEIGHT * 4 * (KEPT_WIDTH / 8) + 4;
 constexpr uint32_t KEPT_MIN_SIZE = 16;  // the copies and comparisons go 16 bytes at a time
+// A figure's change reads the slot from its start through the rows its box
+// has, so what it asks first lies together in front.
 struct KEPT_IMAGE {
     uint32_t size = 0;  // of the packed image; 0 for a slot not used yet
-    alignas(16) std::array<uint8_t, KEPT_BYTES> packed{};
-    alignas(16) std::array<uint8_t, KEPT_HEIGHT * KEPT_WIDTH> pixels{};  // rows KEPT_WIDTH apart
     // What a text of `spared_glyphs` written over the image spares (TEXT_OVER_SAVED_BOX):
     // the pixels of colour `spared_colour` among the first 8 * spared_glyphs of each of
     // the first eight rows, as bits, and how many. -1: not worked out for these pixels.
@@ -770,11 +770,15 @@ struct KEPT_IMAGE {
     uint8_t spared_glyphs = 0;
     uint32_t spared_count = 0;
     std::array<uint32_t, 8> spared_rows{};
+    alignas(16) std::array<uint8_t, KEPT_BYTES> packed{};
+    alignas(16) std::array<uint8_t, KEPT_HEIGHT * KEPT_WIDTH> pixels{};  // rows KEPT_WIDTH apart
 };
 // A prime number of slots, so that buffers of one size lying side by side (the
 // save areas of the figures) each have a slot of their own.
 constexpr std::size_t KEPT_SLOTS = 251;
-std::array<KEPT_IMAGE, KEPT_SLOTS> kept_images;
+// Each slot on cache lines of its own: a figure's change reads the first few.
+static_assert(sizeof(KEPT_IMAGE) % 64 == 0);
+alignas(64) std::array<KEPT_IMAGE, KEPT_SLOTS> kept_images;
 
 KEPT_IMAGE& kept_slot(const void* buffer) {
     return kept_images[reinterpret_cast<std::uintptr_t>(buffer) % KEPT_SLOTS];
@@ -1259,7 +1263,7 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
 // what a reading gives, and the text and the spared pixels go on as ever: the
 // pixels, saved bytes, cells and charge of the calls, with none of the lookups
 // in between. False, with nothing done, for any other change.
-bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view text,
+[[gnu::flatten]] bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view text,
                      uint8_t spared_colour) {
     const int glyphs = static_cast<int>(text.size());
     const int width = x2 - x1 + 1, height = y2 - y1 + 1;
