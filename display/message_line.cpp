@@ -6,7 +6,6 @@
 #include "display/typed_keys.h"
 #include "platform/crt.h"
 
-void TEXT_COLOUR(uint16_t COL) { TEXTCOLOR(static_cast<uint8_t>(COL & 0xFF)); }
 
 void CLEAR_LINE(int16_t LINE) {
     GOTOXY(1, LINE);

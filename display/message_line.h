@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-void TEXT_COLOUR(uint16_t COL);
+#include "platform/crt.h"
+
+inline void TEXT_COLOUR(uint16_t COL) { TEXTCOLOR(static_cast<uint8_t>(COL & 0xFF)); }
 void CLEAR_LINE(int16_t LINE);
 void WAIT();
 bool YES_OR_NO(const std::string& MSG);

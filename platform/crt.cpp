@@ -271,43 +271,68 @@ void record_cell(uint8_t* cell, uint8_t c, uint8_t attribute) {
 }
 
 #if defined(__SSE2__)
-// Which of the eight characters in the low half of `chars` are control
-// characters: bit i for character i.
-uint32_t controls_among_eight(__m128i chars) {
+// Which of the sixteen characters of `chars` are control characters: bit i for
+// character i.
+uint32_t controls_among_sixteen(__m128i chars) {
     const __m128i controls =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(7)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(8))),
                      _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(10)), _mm_cmpeq_epi8(chars, _mm_set1_epi8(13))));
-    return static_cast<uint32_t>(_mm_movemask_epi8(controls)) & 0xFF;
+    return static_cast<uint32_t>(_mm_movemask_epi8(controls));
 }
 
-// record_unpainted() for a run of eight or more, eight cells at a time, the
-// last eight taken again where the run is no multiple of eight (those already
-// recorded are recorded as they stand, so nothing changes).
+// The same of the eight characters in the low half of `chars`.
+uint32_t controls_among_eight(__m128i chars) { return controls_among_sixteen(chars) & 0xFF; }
+
+// Which of the eight cells from `index` on show their `words` (character and
+// attribute, as the text memory keeps them): each cell's word all ones where it
+// does.
+__m128i cells_showing(__m128i words, int index) {
+    const __m128i painted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index));
+    return _mm_cmpeq_epi16(_mm_add_epi16(words, _mm_set1_epi16(1)), painted);
+}
+
+// record_unpainted() for a run of eight or more: sixteen cells at a time while
+// sixteen are left, then eight at a time, the last eight taken again where the
+// rest is no multiple of eight (those already recorded are recorded as they
+// stand, so nothing changes).
 template <bool HELD>
-std::size_t record_unpainted_by_eights(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
+std::size_t record_unpainted_by_blocks(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
     uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
     const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-    for (std::size_t done = 0;;) {
+    // The cells from `from` on up to the `stop` bit that is set first.
+    auto record_up_to = [&](std::size_t from, uint32_t stop) {
+        const std::size_t end = from + static_cast<std::size_t>(std::countr_zero(stop));
+        for (std::size_t n = from; n < end; ++n) record_cell(cells + n * 2, text[n], attribute);
+        return end;
+    };
+    std::size_t done = 0;
+    for (; count - done >= 16; done += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + done));
+        const __m128i low = _mm_unpacklo_epi8(chars, attributes), high = _mm_unpackhi_epi8(chars, attributes);
+        uint32_t stop = controls_among_sixteen(chars);
+        if (!HELD) {
+            const int first = index + static_cast<int>(done);
+            const __m128i showing = _mm_packs_epi16(cells_showing(low, first), cells_showing(high, first + 8));
+            stop |= ~static_cast<uint32_t>(_mm_movemask_epi8(showing)) & 0xFFFF;
+        }
+        if (stop != 0) return record_up_to(done, stop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + done * 2), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + done * 2 + 16), high);
+    }
+    while (done != count) {
         const std::size_t block = std::min(done, count - 8);
         const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + block));
         const __m128i words = _mm_unpacklo_epi8(chars, attributes);
         uint32_t stop = controls_among_eight(chars);
         if (!HELD) {
-            const __m128i painted =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index + block));
-            const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(words, _mm_set1_epi16(1)), painted);
-            stop |= ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(same, _mm_setzero_si128()))) & 0xFF;
+            const __m128i showing = cells_showing(words, index + static_cast<int>(block));
+            stop |= ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(showing, _mm_setzero_si128()))) & 0xFF;
         }
-        if (stop == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + block * 2), words);
-            done = block + 8;
-            if (done == count) return count;
-            continue;
-        }
-        const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(stop));
-        for (std::size_t n = block; n < end; ++n) record_cell(cells + n * 2, text[n], attribute);
-        return end;
+        if (stop != 0) return record_up_to(block, stop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + block * 2), words);
+        done = block + 8;
     }
+    return count;
 }
 #endif
 
@@ -324,7 +349,7 @@ template <bool HELD>
         // A line written over other text paints cell after cell: each is seen
         // to need painting at once.
         if (!HELD && MACHINE.CELL_PAINTED[index] != cell_value(text[0], attribute)) return 0;
-        return record_unpainted_by_eights<HELD>(text, count, index, attribute);
+        return record_unpainted_by_blocks<HELD>(text, count, index, attribute);
     }
 #endif
     uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
@@ -479,9 +504,7 @@ void GOTOXY(int16_t x, int16_t y) {
 int16_t WHEREX() { return MACHINE.CURSOR_X + 1; }
 int16_t WHEREY() { return MACHINE.CURSOR_Y + 1; }
 
-void TEXTCOLOR(uint8_t colour) { TEXTATTR = static_cast<uint8_t>((TEXTATTR & 0xF0) | (colour & 0x0F)); }
 
-void TEXTBACKGROUND(uint8_t colour) { TEXTATTR = static_cast<uint8_t>((TEXTATTR & 0x0F) | ((colour & 0x0F) << 4)); }
 
 void CLRSCR() {
     if (MACHINE.GRAPHICS_ON) {

@@ -18,8 +18,9 @@ extern uint8_t TEXTATTR;
 void GOTOXY(int16_t x, int16_t y);  // column 1..80, row 1..25; out-of-range calls are ignored
 int16_t WHEREX();
 int16_t WHEREY();
-void TEXTCOLOR(uint8_t colour);
-void TEXTBACKGROUND(uint8_t colour);
+// Inline: the status panel sets its colours several times a turn.
+inline void TEXTCOLOR(uint8_t colour) { TEXTATTR = static_cast<uint8_t>((TEXTATTR & 0xF0) | (colour & 0x0F)); }
+inline void TEXTBACKGROUND(uint8_t colour) { TEXTATTR = static_cast<uint8_t>((TEXTATTR & 0x0F) | ((colour & 0x0F) << 4)); }
 void CLRSCR();
 void CLREOL();
 // Sets a text mode (C80, BW80 or MONO): the screen is cleared in attribute 7, the

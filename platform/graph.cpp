@@ -568,10 +568,6 @@ void FLOODFILL_BY_SCAN(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
     });
 }
 
-uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
-    return 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
-}
 
 namespace {
 
