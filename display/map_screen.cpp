@@ -220,7 +220,7 @@ uint64_t REGIONS_TO_REFRESH() {
 
 // One region brought up to date: refilled if its colour is not the one required,
 // its figure drawn again if it shows another number.
-void REFRESH_REGION(int16_t I, bool all_in_sight) {
+[[gnu::always_inline]] inline void REFRESH_REGION(int16_t I, bool all_in_sight) {
     const REG_REC& region = REGIONS[I];
     REGION_SAVE_REC& save = SAVE_AREA[I];
     const uint16_t REQUIRED_COLOUR =

@@ -1212,6 +1212,14 @@ void OUTTEXTXY(int16_t x, int16_t y, std::string_view text) {
 
 namespace {
 
+// How many bits are set: std::popcount is a library call on the baseline x86-64
+// target, which has no instruction for it.
+uint32_t bits_set(uint32_t v) {
+    v -= (v >> 1) & 0x55555555u;
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
 // Which of the 8 * `glyphs` (at most 32) pixels from `row` on are of colour
 // `colour` (0..15): bit k for the k-th. `whole_rows` says that the 32 bytes from
 // `row` on may be read, whatever the text's length.
@@ -1355,7 +1363,7 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
                 for (int gy = 0; gy < 8; ++gy) {
                     const uint8_t* row = slot.pixels.data() + gy * KEPT_WIDTH;
                     slot.spared_rows[gy] = pixels_of_colour(row, glyphs, spared_colour, true);
-                    slot.spared_count += static_cast<uint32_t>(std::popcount(slot.spared_rows[gy]));
+                    slot.spared_count += bits_set(slot.spared_rows[gy]);
                 }
                 slot.spared_colour = static_cast<int8_t>(spared_colour);
                 slot.spared_glyphs = static_cast<uint8_t>(glyphs);
@@ -1367,7 +1375,7 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
             const bool whole_rows = y1 + 8 < SCREEN_HEIGHT || x1 + 32 <= SCREEN_WIDTH;
             for (int gy = 0; gy < 8; ++gy) {
                 spared_rows[gy] = pixels_of_colour(at + gy * SCREEN_WIDTH, glyphs, spared_colour, whole_rows);
-                spared_count += static_cast<uint32_t>(std::popcount(spared_rows[gy]));
+                spared_count += bits_set(spared_rows[gy]);
             }
         }
         draw_text_by_rows(at, text, state.colour);
