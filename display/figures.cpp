@@ -186,6 +186,16 @@ static void MAKE_FIELD_TEXT(int16_t I, FIELD_TEXT& field) {
     field.CURSOR_AFTER = at;
 }
 
+// Where the armies' four figures start ("r" and the regions' two, then " a"),
+// and whether both the field's armies and the player's now are written there
+// in four figures, as the regions' two figures and some regions (not "---")
+// leave them.
+constexpr std::size_t ARMIES_AT = 5;
+static bool ARMIES_IN_PLACE(const FIELD_TEXT& field, const PLAYER_REC& player) {
+    auto four_figures = [](int32_t armies) { return armies >= 0 && armies <= 9999; };
+    return player.REGS > 0 && player.REGS <= 99 && four_figures(field.ARMIES) && four_figures(player.ARMIES);
+}
+
 // The field in one step: put together as its writes would leave the cells, and
 // the console charges those writes and paints what changed at once (most fields
 // are written again as they stand, before and after a card trade that did not
@@ -197,8 +207,12 @@ static bool WRITE_FIELD_AT_ONCE(int16_t I) {
     FIELD_TEXT& field = FIELD_TEXTS[static_cast<std::size_t>(I)];
     const std::array<uint8_t, 3> cards = {player.CARD_ARRAY[1], player.CARD_ARRAY[2], player.CARD_ARRAY[3]};
     const bool human = I == GAME.HUMAN_PLAYER;
-    if (!field.MADE || field.ARMIES != player.ARMIES || field.REGS != player.REGS || field.CARDS != cards ||
-        field.HUMAN != human) {
+    const bool same_but_armies = field.MADE && field.REGS == player.REGS && field.CARDS == cards && field.HUMAN == human;
+    if (same_but_armies && field.ARMIES != player.ARMIES && field.FITS && ARMIES_IN_PLACE(field, player)) {
+        // Most changes are armies placed or lost: four figures at the same place.
+        PUT_FIELD_NUMBER(field.CELLS + ARMIES_AT, player.ARMIES, 4);
+        field.ARMIES = player.ARMIES;
+    } else if (!same_but_armies || field.ARMIES != player.ARMIES) {
         MAKE_FIELD_TEXT(I, field);
         field.MADE = true;
         field.ARMIES = player.ARMIES;

@@ -1,5 +1,7 @@
 // The status panel and the message line.
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "display/figures.h"
 #include "display/message_line.h"
@@ -45,6 +47,52 @@ TEST_F(StatusPanelTest, AShorterFieldClearsWhatWasThere) {
     PLAYERS[2] = {3, 1};
     DISPLAY_PLAYER_STATS(2);
     EXPECT_EQ(CELLS(23, 18, 16), "r 1 a   3       ");
+}
+
+TEST_F(StatusPanelTest, AFieldWhoseArmiesAloneChangedShowsWhatAFreshOneShows) {
+    // Armies placed and lost, across the four figures' edges, and the other
+    // counts changed between them; on the graphics screen, where a field goes in
+    // one step, against the same fields written text by text (painting held).
+    struct STEP {
+        int32_t ARMIES;
+        int16_t REGS;
+        const char* CELLS;
+    };
+    const STEP steps[] = {
+        {7, 3, "r 3 a   7 **   "},    {8, 3, "r 3 a   8 **   "},    {999, 3, "r 3 a 999 **   "},
+        {1000, 3, "r 3 a1000 **   "}, {9999, 3, "r 3 a9999 **   "}, {10000, 3, "r 3 a10000**   "},
+        {12, 3, "r 3 a  12 **   "},   {12, 40, "r40 a  12 **   "},  {13, 40, "r40 a  13 **   "},
+        {13, 0, "---------------"},   {14, 0, "---------------"},  {15, 2, "r 2 a  15 **   "},
+        {-5, 2, "r 2 a  -5 **   "},   {6, 2, "r 2 a   6 **   "},
+    };
+    SCREEN_0();
+    GAME.NUM_PLAYERS = 3;
+    GAME.HUMAN_PLAYER = 1;
+    PLAYERS[3].CARD_ARRAY = {0, 1, 0, 1, 0};
+    const auto start = std::make_unique<decltype(MACHINE)>(MACHINE);
+    std::vector<std::unique_ptr<decltype(MACHINE)>> text_by_text;
+    for (bool one_step : {false, true}) {
+        MACHINE = *start;
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            const STEP& step = steps[i];
+            PLAYERS[3].ARMIES = step.ARMIES;
+            PLAYERS[3].REGS = step.REGS;
+            if (!one_step) CONSOLE_HOLD_PAINTING();  // the field is then written text by text
+            DISPLAY_PLAYER_STATS(3);
+            SCOPED_TRACE(testing::Message() << step.ARMIES << " armies, " << step.REGS << " regions");
+            EXPECT_EQ(CELLS(23, 34, 15), step.CELLS);
+            if (!one_step) {
+                text_by_text.push_back(std::make_unique<decltype(MACHINE)>(MACHINE));
+                continue;
+            }
+            const auto& expected = *text_by_text[i];
+            EXPECT_TRUE(MACHINE.FRAMEBUFFER == expected.FRAMEBUFFER);
+            EXPECT_EQ(MACHINE.GRAPHICS_TEXT, expected.GRAPHICS_TEXT);
+            EXPECT_EQ(MACHINE.CURSOR_X, expected.CURSOR_X);
+            EXPECT_EQ(MACHINE.CLOCK_US, expected.CLOCK_US);
+            EXPECT_EQ(MACHINE.CLOCK_NS, expected.CLOCK_NS);
+        }
+    }
 }
 
 TEST_F(StatusPanelTest, LevelsTwoAndFourShowNoPanel) {
