@@ -337,6 +337,12 @@ struct FILL_RUN {
     int32_t length;
 };
 
+// Pixels among the sixteen from `start` on (bit i for start + i), taken in one look.
+struct FILL_WINDOW {
+    int32_t start;
+    uint32_t pixels;
+};
+
 // The runs the last fill from one seed painted, and the border pixels around
 // them: the pixels just left and right of each run and those above and below
 // it that it did not paint. While no run holds a border pixel and every pixel
@@ -347,7 +353,7 @@ struct REMEMBERED_FILL {
     int16_t x = 0, y = 0;
     uint8_t border = 0;
     std::vector<FILL_RUN> runs;
-    std::vector<FILL_RUN> around;  // the border pixels, in runs along the rows
+    std::vector<FILL_WINDOW> around;  // the border pixels, sixteen pixels of the screen at a time
     uint64_t pixels = 0;
     int top = 0, bottom = 0;  // the rows of the runs
 };
@@ -409,8 +415,20 @@ bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, i
     const uint8_t* const end = fb + SCREEN_WIDTH * SCREEN_HEIGHT;
     for (const FILL_RUN& run : fill.runs)
         if (colour_among<true>(fb + run.start, run.length, border, end)) return false;
-    for (const FILL_RUN& run : fill.around)
-        if (!colour_among<false>(fb + run.start, run.length, border, end)) return false;
+    // Most of the pixels around are a pixel or two at each end of a run, and the
+    // screen's bytes between them are looked at once for all that lie within sixteen.
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi8(static_cast<char>(border));
+    for (const FILL_WINDOW& window : fill.around) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fb + window.start));
+        if ((static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, want))) & window.pixels) != window.pixels)
+            return false;
+    }
+#else
+    for (const FILL_WINDOW& window : fill.around)
+        for (uint32_t bits = window.pixels; bits != 0; bits &= bits - 1)
+            if (fb[window.start + std::countr_zero(bits)] != border) return false;
+#endif
     return true;
 }
 
@@ -496,16 +514,19 @@ FILL_COUNT scan_fill(uint8_t* fb, int16_t seed_x, int16_t seed_y, uint8_t border
                     if (marks[at] != mark) around.push_back(at);
             }
         }
-        // Each pixel once, and neighbours along a row as one run to check.
+        // Each pixel once, and those within sixteen of the screen's bytes together,
+        // the sixteen always wholly on the screen.
         std::sort(around.begin(), around.end());
         around.erase(std::unique(around.begin(), around.end()), around.end());
         remember->around.clear();
+        constexpr int32_t LAST_START = SCREEN_WIDTH * SCREEN_HEIGHT - 16;
         for (int32_t at : around) {
-            FILL_RUN* last = remember->around.empty() ? nullptr : &remember->around.back();
-            if (last != nullptr && last->start + last->length == at && at % SCREEN_WIDTH != 0)
-                ++last->length;
-            else
-                remember->around.push_back({at, 1});
+            FILL_WINDOW* last = remember->around.empty() ? nullptr : &remember->around.back();
+            if (last == nullptr || at >= last->start + 16) {
+                remember->around.push_back({std::min(at, LAST_START), 0});
+                last = &remember->around.back();
+            }
+            last->pixels |= uint32_t{1} << (at - last->start);
         }
         remember->pixels = count_of.painted;
         remember->top = count_of.top;
