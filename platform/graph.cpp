@@ -61,6 +61,11 @@ bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y 
 
 uint8_t& pixel(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }
 
+// What the inline text sizes read: the style's scale while its font is the default one.
+void note_text_style() {
+    graph_detail::DEFAULT_FONT_SCALE = state.font == DEFAULTFONT ? static_cast<uint16_t>(std::max<int>(state.char_size, 1)) : 0;
+}
+
 void restore_defaults() {
     state.colour = 15;
     state.fill_pattern = SOLIDFILL;
@@ -68,6 +73,7 @@ void restore_defaults() {
     state.font = DEFAULTFONT;
     state.direction = HORIZDIR;
     state.char_size = 1;
+    note_text_style();
 }
 
 // Paints the inclusive Bresenham line, pixel by pixel where it lies on screen;
@@ -199,8 +205,11 @@ void draw_text_by_rows(uint8_t* at, std::string_view text, uint8_t colour_number
 
 }  // namespace
 
+uint16_t graph_detail::DEFAULT_FONT_SCALE = 1;  // the default style's
+
 void GRAPH_RESET() {
     state = GRAPH_STATE{};
+    note_text_style();
     STROKE_RESET();
     MACHINE.GRAPHICS_ON = false;
 }
@@ -1161,14 +1170,15 @@ void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size) {
     state.font = font;
     state.direction = direction == VERTDIR ? VERTDIR : HORIZDIR;
     state.char_size = static_cast<uint16_t>(std::clamp<int>(char_size, 1, 10));
+    note_text_style();
 }
 
-uint16_t TEXTWIDTH(std::string_view text) {
+uint16_t graph_detail::STROKED_TEXTWIDTH(std::string_view text) {
     if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTWIDTH(*f, state.char_size, text);
     return static_cast<uint16_t>(text.size() * 8 * static_cast<std::size_t>(text_scale()));
 }
 
-uint16_t TEXTHEIGHT(std::string_view) {
+uint16_t graph_detail::STROKED_TEXTHEIGHT() {
     if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTHEIGHT(*f, state.char_size);
     return static_cast<uint16_t>(8 * text_scale());
 }

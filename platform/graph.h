@@ -103,8 +103,21 @@ void SETPALETTE(uint16_t colour_number, int8_t value);  // value taken as 6 bits
 // size n. The stroked fonts (platform/stroke_fonts.h) must be registered first;
 // an unregistered one gives GRFONTNOTFOUND and leaves the style as it was.
 void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
-uint16_t TEXTWIDTH(std::string_view text);
-uint16_t TEXTHEIGHT(std::string_view text);
+// Inline for the default font, whose size needs no look at a font: a map
+// figure asks for both every time it changes.
+namespace graph_detail {
+extern uint16_t DEFAULT_FONT_SCALE;  // the style's size while its font is the default one, else 0
+uint16_t STROKED_TEXTWIDTH(std::string_view text);
+uint16_t STROKED_TEXTHEIGHT();
+}  // namespace graph_detail
+inline uint16_t TEXTWIDTH(std::string_view text) {
+    if (const uint16_t scale = graph_detail::DEFAULT_FONT_SCALE) return static_cast<uint16_t>(text.size() * 8 * scale);
+    return graph_detail::STROKED_TEXTWIDTH(text);
+}
+inline uint16_t TEXTHEIGHT(std::string_view) {
+    if (const uint16_t scale = graph_detail::DEFAULT_FONT_SCALE) return static_cast<uint16_t>(8 * scale);
+    return graph_detail::STROKED_TEXTHEIGHT();
+}
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
 // A text written over a box whose image is saved first, in one step, as a map
 // figure changes: `earlier` (unless null) put back at (earlier_x, earlier_y) as

@@ -198,6 +198,17 @@ TEST_F(GraphStrokeText, TextStyleSelectsTheFontAndSize) {
     SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 1);
     EXPECT_EQ(TEXTWIDTH("abc"), 24);
     EXPECT_EQ(TEXTHEIGHT("abc"), 8);
+    SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 3);
+    EXPECT_EQ(TEXTWIDTH("abc"), 72);
+    EXPECT_EQ(TEXTHEIGHT("abc"), 24);
+    // A fresh machine has the default style again, whatever the last one was.
+    for (uint16_t font : {DEFAULTFONT, TRIPLEXFONT}) {
+        SETTEXTSTYLE(font, HORIZDIR, 4);
+        MACHINE_RESET();
+        EXPECT_EQ(TEXTWIDTH("abc"), 24) << font;
+        EXPECT_EQ(TEXTHEIGHT("abc"), 8) << font;
+        REGISTERBGIFONT(&TRIPLEX_FONT);
+    }
 }
 
 TEST_F(GraphStrokeText, AFontThatIsNotLinkedIsRefused) {
