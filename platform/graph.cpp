@@ -1292,6 +1292,63 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
     }
 }
 
+#if defined(__SSE2__)
+// A kept box's rows put back at `at` (wholly on the screen) with a default-font
+// text of GLYPHS over the first 8 * GLYPHS pixels of its first eight rows, in
+// one pass, as the rows' copy and then the text would leave them. Each row's
+// pixels right of the text go first, as pieces that may reach back over it,
+// and the text's then over them, worked out from the kept pixels: nothing just
+// stored is read back.
+template <int GLYPHS>
+void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int height, const uint8_t* c,
+                              uint8_t colour_number) {
+    constexpr int TEXT_WIDTH = 8 * GLYPHS;
+    copy_rows<false>(at + 8 * SCREEN_WIDTH, SCREEN_WIDTH, kept + 8 * KEPT_WIDTH, KEPT_WIDTH, width, height - 8);
+    const __m128i colour_2 = _mm_set1_epi8(static_cast<char>(colour_number));
+    const uint64_t colour = colour_number * EACH_PIXEL;
+    std::array<const uint64_t*, GLYPHS> masks;
+    for (int i = 0; i < GLYPHS; ++i) masks[i] = GLYPH_MASKS[c[i]].data();
+    const bool right = width > TEXT_WIDTH, wide = width >= 16, wider = width - 16 > TEXT_WIDTH;
+    for (int gy = 0; gy < 8; ++gy) {
+        uint8_t* const p = at + gy * SCREEN_WIDTH;
+        const uint8_t* const q = kept + gy * KEPT_WIDTH;
+        if (right) {
+            if (wide) {
+                store_16(p + width - 16, load_16(q + width - 16));
+                if (wider) store_16(p + TEXT_WIDTH, load_16(q + TEXT_WIDTH));
+            } else {
+                STORE_PIXELS(p + width - 8, LOAD_PIXELS(q + width - 8));
+            }
+        }
+        for (int i = 0; i + 2 <= GLYPHS; i += 2) {
+            const __m128i mask = _mm_set_epi64x(static_cast<long long>(masks[i + 1][gy]), static_cast<long long>(masks[i][gy]));
+            store_16(p + 8 * i, _mm_or_si128(_mm_andnot_si128(mask, load_16(q + 8 * i)), _mm_and_si128(mask, colour_2)));
+        }
+        if constexpr (GLYPHS % 2 == 1) {
+            const uint64_t mask = masks[GLYPHS - 1][gy];
+            STORE_PIXELS(p + TEXT_WIDTH - 8, (LOAD_PIXELS(q + TEXT_WIDTH - 8) & ~mask) | (colour & mask));
+        }
+    }
+}
+#endif
+
+// The same for a text of any length (8 * its length at most `width`).
+void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int height, std::string_view text,
+                              uint8_t colour_number) {
+#if defined(__SSE2__)
+    const uint8_t* const c = reinterpret_cast<const uint8_t*>(text.data());
+    switch (text.size()) {
+        case 1: return put_kept_rows_under_text<1>(at, kept, width, height, c, colour_number);
+        case 2: return put_kept_rows_under_text<2>(at, kept, width, height, c, colour_number);
+        case 3: return put_kept_rows_under_text<3>(at, kept, width, height, c, colour_number);
+        case 4: return put_kept_rows_under_text<4>(at, kept, width, height, c, colour_number);
+        default: break;
+    }
+#endif
+    copy_rows<false>(at, SCREEN_WIDTH, kept, KEPT_WIDTH, width, height);
+    draw_text_by_rows(at, text, colour_number);
+}
+
 // The change a map figure makes most: a number of as many digits as before, in
 // the box it was shown in, its image kept and what the text spares there known.
 // The box's rows go back from the kept pixels, the save area already holds
@@ -1313,8 +1370,7 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
         slot.spared_glyphs != glyphs || !same_bytes(slot.packed.data(), save, size)) [[unlikely]]
         return false;
     uint8_t* const at = &pixel(x1, y1);
-    copy_rows<false>(at, SCREEN_WIDTH, slot.pixels.data(), KEPT_WIDTH, width, height);
-    draw_text_by_rows(at, text, state.colour);
+    put_kept_rows_under_text(at, slot.pixels.data(), width, height, text, state.colour);
     if (slot.spared_count != 0)
         for (int gy = 0; gy < 8; ++gy)
             for (uint32_t bits = slot.spared_rows[gy]; bits != 0; bits &= bits - 1)

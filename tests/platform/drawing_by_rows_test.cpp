@@ -492,6 +492,16 @@ TEST_F(BY_ROWS, TextOverASavedBoxInOneStepIsItsCallsOneByOne) {
         {"5", 300, 150, 0, 17, {}, 0, 2},
         {"6", 300, 150, 0, 17, {}, 0, 2},
         {"9", 300, 150},
+        // Boxes wider than the text, as another caller may save: the pixels to
+        // the text's right go back in pieces of 8 or 16 that reach over it.
+        {"5", 300, 150, 12, 9},
+        {"6", 300, 150, 12, 9, [](std::vector<uint8_t>&) { SETCOLOR(3); LINE(280, 152, 335, 152); }},
+        {"5", 300, 150, 30, 9},
+        {"6", 300, 150, 30, 9, [](std::vector<uint8_t>&) { SETCOLOR(3); LINE(280, 152, 335, 152); }},
+        {"1234", 290, 150, 32, 9},
+        {"4321", 290, 150, 32, 9, [](std::vector<uint8_t>&) { SETCOLOR(3); LINE(280, 157, 335, 157); }},
+        {"77", 296, 150, 27, 10},
+        {"78", 296, 150, 27, 10, [](std::vector<uint8_t>&) { SETCOLOR(3); LINE(280, 159, 335, 159); }},
     };
     const auto start = std::make_unique<MACHINE_STATE>();
     *start = MACHINE;
