@@ -49,6 +49,9 @@ void REMOVE_MAP_FIGURE(int16_t r) {
 // the map shows.
 static void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
+    // The saved image is compared in full before it is put back: its first rows
+    // are asked for now, while the box is worked out.
+    for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(save.DATA.data() + at);
     SCREEN_RECORD_TOUCHED(r);
     const int16_t width = static_cast<int16_t>(TEXTWIDTH(S));
     const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
