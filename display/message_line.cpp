@@ -6,7 +6,6 @@
 #include "display/typed_keys.h"
 #include "platform/crt.h"
 
-
 void CLEAR_LINE(int16_t LINE) {
     GOTOXY(1, LINE);
     WRITE(std::string(79, ' '));

@@ -598,7 +598,6 @@ void FLOODFILL_BY_SCAN(int16_t seed_x, int16_t seed_y, uint16_t border_colour) {
     });
 }
 
-
 namespace {
 
 // A saved image row holds each plane's bytes in turn; `planes` points at a group's
@@ -1351,10 +1350,11 @@ void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int h
 
 // The change a map figure makes most: a number of as many digits as before, in
 // the box it was shown in, its image kept and what the text spares there known.
-// The box's rows go back from the kept pixels, the save area already holds
-// what a reading gives, and the text and the spared pixels go on as ever: the
-// pixels, saved bytes, cells and charge of the calls, with none of the lookups
-// in between. False, with nothing done, for any other change.
+// The box's rows go back from the kept pixels with the text over them in one
+// pass, the save area already holds what a reading gives, and the spared
+// pixels go back as ever: the pixels, saved bytes, cells and charge of the
+// calls, with none of the lookups in between. False, with nothing done, for any
+// other change.
 [[gnu::flatten]] bool figure_in_place(uint8_t* save, int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view text,
                      uint8_t spared_colour) {
     const int glyphs = static_cast<int>(text.size());
