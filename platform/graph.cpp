@@ -1291,6 +1291,13 @@ void put_back_spared_by_steps(const uint8_t* image, int16_t left, int16_t top, i
     }
 }
 
+// The spared pixels of a text's eight rows from `at` on (bit k of a row for its
+// k-th pixel) put back in their colour.
+void put_back_spared(uint8_t* at, const std::array<uint32_t, 8>& rows, uint8_t colour) {
+    for (int gy = 0; gy < 8; ++gy)
+        for (uint32_t bits = rows[gy]; bits != 0; bits &= bits - 1) at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = colour;
+}
+
 #if defined(__SSE2__)
 // A kept box's rows put back at `at` (wholly on the screen) with a default-font
 // text of GLYPHS over the first 8 * GLYPHS pixels of its first eight rows, in
@@ -1371,10 +1378,7 @@ void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int h
         return false;
     uint8_t* const at = &pixel(x1, y1);
     put_kept_rows_under_text(at, slot.pixels.data(), width, height, text, state.colour);
-    if (slot.spared_count != 0)
-        for (int gy = 0; gy < 8; ++gy)
-            for (uint32_t bits = slot.spared_rows[gy]; bits != 0; bits &= bits - 1)
-                at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = spared_colour;
+    if (slot.spared_count != 0) put_back_spared(at, slot.spared_rows, spared_colour);
     CONSOLE_CELLS_OVERDRAWN(y1, y2);  // the text's rows lie in the box
     MACHINE_CHANGED();
     remember_put_back(x1, y1, width, height, slot.packed.data(), size);
@@ -1467,10 +1471,7 @@ void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int h
         }
         draw_text_by_rows(at, text, state.colour);
         CONSOLE_CELLS_OVERDRAWN(y1, y1 + 7);  // the spared pixels lie in these rows too
-        if (spared_count != 0)
-            for (int gy = 0; gy < 8; ++gy)
-                for (uint32_t bits = spared_rows[gy]; bits != 0; bits &= bits - 1)
-                    at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = spared_colour;
+        if (spared_count != 0) put_back_spared(at, spared_rows, spared_colour);
         ns += WORK_NANOSECONDS(WORK::GRAPH_TEXT_CALL) +
               WORK_NANOSECONDS(WORK::GRAPH_TEXT_PIXEL, 64 * static_cast<uint64_t>(glyphs)) +
               WORK_NANOSECONDS(WORK::PIXEL, spared_count);
