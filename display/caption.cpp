@@ -45,34 +45,59 @@ struct CAPTION_TEXT {
     std::string_view VIEW() const { return {CHARS, LEN}; }
 };
 
-CAPTION_TEXT COMPOSE_TURN_CAPTION(int16_t PLAYER) {
+// A turn's caption as it is made from: the turn, the player to move (0 for
+// none in the game) and the human (0 for a simulation).
+struct TURN_CAPTION_OF {
+    int16_t TURN, PLAYER, HUMAN;
+};
+
+TURN_CAPTION_OF TURN_CAPTION_NOW(int16_t PLAYER) {
+    const bool to_move = PLAYER >= 1 && PLAYER <= GAME.NUM_PLAYERS;
+    const bool human = !GAME.SIMULATION_MODE && GAME.HUMAN_PLAYER >= 1 && GAME.HUMAN_PLAYER <= GAME.NUM_PLAYERS;
+    return {GAME.TURN, to_move ? PLAYER : int16_t{0}, human ? GAME.HUMAN_PLAYER : int16_t{0}};
+}
+
+CAPTION_TEXT COMPOSE_TURN_CAPTION(const TURN_CAPTION_OF& of) {
     CAPTION_TEXT caption;
     caption.ADD(DEFAULT_CAPTION);
     caption.ADD(DASH);
     caption.ADD("turn ");
     char* const turn = caption.CHARS + caption.LEN;
-    caption.LEN = static_cast<std::size_t>(std::to_chars(turn, turn + 12, GAME.TURN).ptr - caption.CHARS);
-    if (PLAYER >= 1 && PLAYER <= GAME.NUM_PLAYERS) {
+    caption.LEN = static_cast<std::size_t>(std::to_chars(turn, turn + 12, of.TURN).ptr - caption.CHARS);
+    if (of.PLAYER != 0) {
         caption.ADD(DASH);
-        caption.ADD(PLAYER_TEXT(PLAYER));
+        caption.ADD(PLAYER_TEXT(of.PLAYER));
         caption.ADD(" to move");
     }
     caption.ADD(DASH);
-    if (GAME.SIMULATION_MODE || GAME.HUMAN_PLAYER < 1 || GAME.HUMAN_PLAYER > GAME.NUM_PLAYERS) {
+    if (of.HUMAN == 0) {
         caption.ADD("simulation");
     } else {
         caption.ADD("you are ");
-        caption.ADD(PLAYER_TEXT(GAME.HUMAN_PLAYER));
+        caption.ADD(PLAYER_TEXT(of.HUMAN));
     }
     return caption;
+}
+
+// The caption is set every turn and read only by a window: it is made when
+// read, from a key holding all it is made from.
+uint64_t KEY_OF(const TURN_CAPTION_OF& of) {
+    return static_cast<uint16_t>(of.TURN) | uint64_t{static_cast<uint16_t>(of.PLAYER)} << 16 |
+           uint64_t{static_cast<uint16_t>(of.HUMAN)} << 32;
+}
+
+void MAKE_TURN_CAPTION(uint64_t key, std::string& caption) {
+    const TURN_CAPTION_OF of{static_cast<int16_t>(key & 0xFFFF), static_cast<int16_t>(key >> 16 & 0xFFFF),
+                             static_cast<int16_t>(key >> 32 & 0xFFFF)};
+    caption.assign(COMPOSE_TURN_CAPTION(of).VIEW());
 }
 
 }  // namespace
 
 const char* COLOUR_NAME(uint16_t COLOUR) { return COLOUR < COLOUR_NAMES.size() ? COLOUR_NAMES[COLOUR] : "?"; }
 
-std::string TURN_CAPTION(int16_t PLAYER) { return std::string(COMPOSE_TURN_CAPTION(PLAYER).VIEW()); }
+std::string TURN_CAPTION(int16_t PLAYER) { return std::string(COMPOSE_TURN_CAPTION(TURN_CAPTION_NOW(PLAYER)).VIEW()); }
 
-void SHOW_TURN_CAPTION(int16_t PLAYER) { SET_CAPTION(COMPOSE_TURN_CAPTION(PLAYER).VIEW()); }
+void SHOW_TURN_CAPTION(int16_t PLAYER) { SET_CAPTION_MADE(MAKE_TURN_CAPTION, KEY_OF(TURN_CAPTION_NOW(PLAYER))); }
 
 void SHOW_PROGRAM_CAPTION() { SET_CAPTION(DEFAULT_CAPTION); }
