@@ -84,21 +84,34 @@ void EGA_MAP() {
     int16_t X = 0;
     int16_t Y = MIN_Y;
     uint8_t bytes[COLOUR_LINE_REC_SIZE] = {0, 0};
+    // The runs are read a block at a time; the record after the last whole block
+    // is read on its own, so that a short or damaged file is told of as ever.
+    constexpr int32_t BLOCK = 512;
+    uint8_t block[BLOCK * COLOUR_LINE_REC_SIZE];
+    int32_t in_block = 0, next = 0;
     COLOUR_LINE_REC run;
     // Every record but one of length 0 paints at least a pixel, so a picture
     // needs no more records than the area has pixels; runs of length 0 beyond
     // that would only hold the decoder up.
     constexpr int32_t MOST_RECORDS = int32_t{MAX_X + 1} * (MAX_Y - MIN_Y + 1);
     for (int32_t records = 0; Y <= MAX_Y && records < MOST_RECORDS; ++records) {
-        READ_RECORD(map_file, bytes);
-        ERROR = static_cast<uint16_t>(IORESULT());
-        if (ERROR != 0) {
-            // Told once: a short or damaged file ends the picture where it ends,
-            // and the rest of the area stays as it is.
-            WRITE("Error reading from map file : ");
-            WRITE_NUM(ERROR);
-            WRITELN();
-            break;
+        if (next == in_block) {
+            in_block = READ_RECORDS(map_file, block, BLOCK);
+            next = 0;
+        }
+        if (next < in_block) {
+            std::memcpy(bytes, block + next++ * COLOUR_LINE_REC_SIZE, COLOUR_LINE_REC_SIZE);
+        } else {
+            READ_RECORD(map_file, bytes);
+            ERROR = static_cast<uint16_t>(IORESULT());
+            if (ERROR != 0) {
+                // Told once: a short or damaged file ends the picture where it ends,
+                // and the rest of the area stays as it is.
+                WRITE("Error reading from map file : ");
+                WRITE_NUM(ERROR);
+                WRITELN();
+                break;
+            }
         }
         run.COLOUR = bytes[0];
         run.LENGTH = bytes[1];

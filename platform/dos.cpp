@@ -335,6 +335,18 @@ void READ_RECORD(DOS_FILE& f, void* record) {
     std::memcpy(record, buffer.data(), buffer.size());
 }
 
+int32_t READ_RECORDS(DOS_FILE& f, void* records, int32_t count) {
+    // Anything but a plain read is left to READ_RECORD, which tells the error.
+    if (pending_error || !f.HANDLE || f.MODE == 1 || count <= 0) return 0;
+    turn_to(f, 1);
+    const std::size_t size = f.RECORD_SIZE;
+    const std::size_t got = std::fread(records, 1, size * static_cast<std::size_t>(count), f.HANDLE);
+    // The bytes of a record read in part are read again by READ_RECORD, which
+    // fails on them as it would have without this.
+    if (const std::size_t part = got % size; part != 0) std::fseek(f.HANDLE, -static_cast<long>(part), SEEK_CUR);
+    return static_cast<int32_t>(got / size);
+}
+
 void WRITE_RECORD(DOS_FILE& f, const void* record) {
     if (!usable(f)) return;
     if (f.MODE == 0) {

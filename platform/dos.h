@@ -50,6 +50,10 @@ void REWRITE(DOS_FILE& f, uint16_t record_size);  // create or truncate
 void CREATE_NEW(DOS_FILE& f, uint16_t record_size);
 void SEEK(DOS_FILE& f, int32_t record);
 void READ_RECORD(DOS_FILE& f, void* record);        // a short record is error 100
+// Up to `count` whole records at once, for a file read straight through (Turbo
+// Pascal's BlockRead): how many were read. It stops short with no error: the
+// next READ_RECORD then fails just as it would have, or reads what is left.
+int32_t READ_RECORDS(DOS_FILE& f, void* records, int32_t count);
 void WRITE_RECORD(DOS_FILE& f, const void* record);
 int32_t FILESIZE(DOS_FILE& f);  // in records
 void CLOSE(DOS_FILE& f);

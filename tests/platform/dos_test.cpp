@@ -101,6 +101,47 @@ TEST_F(DOS, AShortReadIsError100AndLeavesTheRecord) {
     EXPECT_EQ(IORESULT(), IO_DISK_READ_ERROR);
 }
 
+TEST_F(DOS, ManyRecordsAtOnceLeaveAnyErrorToTheNextSingleRead) {
+    MAKE_FILE("runs.map", "abcde");
+    DOS_FILE f;
+    ASSIGN(f, "runs.map");
+    RESET(f, 2);
+    char records[8] = {};
+    EXPECT_EQ(READ_RECORDS(f, records, 4), 2);  // the fifth byte is half a record
+    EXPECT_EQ(IORESULT(), 0);
+    EXPECT_EQ(std::string(records, 4), "abcd");
+    char record[2] = {'?', '?'};
+    READ_RECORD(f, record);  // fails on that half as it would have
+    EXPECT_EQ(IORESULT(), IO_DISK_READ_ERROR);
+    EXPECT_EQ(std::string(record, 2), "??");
+    EXPECT_EQ(READ_RECORDS(f, records, 4), 0);
+    EXPECT_EQ(IORESULT(), 0);
+    CLOSE(f);
+
+    // A file not open for reading, or an error pending: nothing read, and the
+    // single read tells why.
+    EXPECT_EQ(READ_RECORDS(f, records, 4), 0);
+    READ_RECORD(f, record);
+    EXPECT_EQ(IORESULT(), IO_FILE_NOT_OPEN);
+    FILEMODE = 1;
+    RESET(f, 2);
+    FILEMODE = 2;
+    ASSERT_EQ(IORESULT(), 0);
+    EXPECT_EQ(READ_RECORDS(f, records, 4), 0);
+    READ_RECORD(f, record);
+    EXPECT_EQ(IORESULT(), IO_ACCESS_DENIED);
+    CLOSE(f);
+    RESET(f, 2);
+    ASSERT_EQ(IORESULT(), 0);
+    DOS_FILE missing;
+    ASSIGN(missing, "missing.dat");
+    RESET(missing, 2);
+    EXPECT_EQ(READ_RECORDS(f, records, 4), 0);
+    EXPECT_EQ(IORESULT(), IO_FILE_NOT_FOUND);
+    EXPECT_EQ(READ_RECORDS(f, records, 1), 1);  // and read once it is taken
+    CLOSE(f);
+}
+
 TEST_F(DOS, AnErrorStaysPendingAndStopsFurtherOperations) {
     DOS_FILE missing, other;
     ASSIGN(missing, "missing.dat");
@@ -155,7 +196,18 @@ TEST_F(DOS, ReadsWritesAndSeeksInAnyOrderSeeTheFileAsItStands) {
         for (int step = 0; step < 400; ++step) {
             random = random * 1103515245u + 12345u;
             const uint32_t what = (random >> 16) % 8;
-            if (what < 4) {
+            if (what == 3 && (random >> 12) % 2 == 0) {
+                // Several records at once stop where one by one would fail.
+                const int32_t count = static_cast<int32_t>(1 + (random >> 20) % 4);
+                std::vector<char> records(static_cast<std::size_t>(count) * size, '?');
+                const int32_t got = READ_RECORDS(f, records.data(), count);
+                ASSERT_EQ(IORESULT(), 0) << step;
+                const std::size_t whole = at < model.size() ? (model.size() - at) / size : 0;
+                ASSERT_EQ(got, static_cast<int32_t>(std::min<std::size_t>(whole, count))) << step;
+                ASSERT_EQ(std::string(records.begin(), records.begin() + got * size), model.substr(at, got * size))
+                    << step;
+                at += static_cast<std::size_t>(got) * size;
+            } else if (what < 4) {
                 std::fill(record.begin(), record.end(), '?');
                 READ_RECORD(f, record.data());
                 const int16_t result = IORESULT();
