@@ -76,6 +76,22 @@ void restore_defaults() {
     note_text_style();
 }
 
+// `count` pixels of one row in one colour. The map picture's runs are mostly
+// short, and a short run goes as two stores that may overlap, not as a call.
+void paint_run(uint8_t* p, uint8_t colour, std::size_t count) {
+    const uint64_t pixels = colour * EACH_PIXEL;
+    if (count >= 8 && count <= 16) {
+        STORE_PIXELS(p, pixels);
+        STORE_PIXELS(p + count - 8, pixels);
+    } else if (count > 16 && count <= 32) {
+        for (uint8_t* at : {p, p + 8, p + count - 16, p + count - 8}) STORE_PIXELS(at, pixels);
+    } else if (count < 8) {
+        for (std::size_t i = 0; i < count; ++i) p[i] = colour;
+    } else {
+        std::memset(p, colour, count);
+    }
+}
+
 // Paints the inclusive Bresenham line, pixel by pixel where it lies on screen;
 // returns the pixels painted.
 uint64_t draw_line(int x1, int y1, int x2, int y2, uint8_t colour) {
@@ -84,7 +100,7 @@ uint64_t draw_line(int x1, int y1, int x2, int y2, uint8_t colour) {
         if (y1 < 0 || y1 >= SCREEN_HEIGHT) return 0;
         int from = std::max(std::min(x1, x2), 0), to = std::min(std::max(x1, x2), SCREEN_WIDTH - 1);
         if (from > to) return 0;
-        std::memset(&pixel(from, y1), colour, static_cast<std::size_t>(to - from + 1));
+        paint_run(&pixel(from, y1), colour, static_cast<std::size_t>(to - from + 1));
         return static_cast<uint64_t>(to - from + 1);
     }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -300,8 +316,8 @@ void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics_on()) return;
     uint64_t painted = draw_line(x1, y1, x2, y2, state.colour);
     CONSOLE_CELLS_OVERDRAWN(std::min(y1, y2), std::max(y1, y2));
-    MACHINE_CHARGE_WORK(WORK::LINE_CALL);
-    MACHINE_CHARGE_WORK(WORK::LINE_PIXEL, painted);
+    // The set-up and the pixels in one charge: a map picture is thousands of lines.
+    MACHINE_CHARGE_NANOSECONDS(WORK_NANOSECONDS(WORK::LINE_CALL) + WORK_NANOSECONDS(WORK::LINE_PIXEL, painted));
     MACHINE_CHANGED();
 }
 

@@ -1,4 +1,5 @@
 // The graphics library: mode entry, drawing, flood fill, images and text.
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <random>
@@ -162,6 +163,31 @@ TEST_F(GRAPH, LinesAreInclusiveAndClippedToTheScreen) {
     LINE(-32768, -32768, 32767, 32767);
     EXPECT_EQ(COUNT_NONZERO(), 350);
     EXPECT_EQ(PIXEL(349, 349), 4);
+}
+
+TEST_F(GRAPH, ARowOfAnyLengthPaintsJustItsPixelsAndChargesThem) {
+    // Rows over a patterned screen: every length a map picture's run can have,
+    // from both ends of the row and across the edges.
+    std::vector<uint8_t> before(MACHINE.FRAMEBUFFER.size());
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<uint8_t>(1 + i * 7 % 13);
+    const int y = 100;
+    std::vector<int> lengths = {100, 300, SCREEN_WIDTH};
+    for (int length = 1; length <= 80; ++length) lengths.push_back(length);
+    for (int length : lengths) {
+        for (int from : {0, 5, SCREEN_WIDTH - length, SCREEN_WIDTH - length / 2, -length / 2}) {
+            SCOPED_TRACE(testing::Message() << "length " << length << " from " << from);
+            std::copy(before.begin(), before.end(), MACHINE.FRAMEBUFFER.begin());
+            SETCOLOR(14);
+            const uint64_t clock = MACHINE.CLOCK_US * 1000 + MACHINE.CLOCK_NS;
+            LINE(static_cast<int16_t>(from), y, static_cast<int16_t>(from + length - 1), y);
+            const int first = std::max(from, 0), last = std::min(from + length - 1, SCREEN_WIDTH - 1);
+            std::vector<uint8_t> expected = before;
+            for (int x = first; x <= last; ++x) expected[y * SCREEN_WIDTH + x] = 14;
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), MACHINE.FRAMEBUFFER.begin()));
+            EXPECT_EQ(MACHINE.CLOCK_US * 1000 + MACHINE.CLOCK_NS - clock,
+                      WORK_NANOSECONDS(WORK::LINE_CALL) + WORK_NANOSECONDS(WORK::LINE_PIXEL, last - first + 1));
+        }
+    }
 }
 
 TEST_F(GRAPH, RectangleIsAOnePixelOutline) {
