@@ -337,7 +337,7 @@ void READ_RECORD(DOS_FILE& f, void* record) {
 
 int32_t READ_RECORDS(DOS_FILE& f, void* records, int32_t count) {
     // Anything but a plain read is left to READ_RECORD, which tells the error.
-    if (pending_error || !f.HANDLE || f.MODE == 1 || count <= 0) return 0;
+    if (pending_error || !f.HANDLE || f.MODE == 1 || f.RECORD_SIZE == 0 || count <= 0) return 0;
     turn_to(f, 1);
     const std::size_t size = f.RECORD_SIZE;
     const std::size_t got = std::fread(records, 1, size * static_cast<std::size_t>(count), f.HANDLE);
