@@ -47,7 +47,7 @@ void REMOVE_MAP_FIGURE(int16_t r) {
 // cells that was black in the image saved beneath it is put back black (the
 // colour the one step spares), and every region stays closed whatever numbers
 // the map shows.
-static void DRAW_FIGURE(int16_t r, int16_t value) {
+[[gnu::always_inline]] static inline void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
     // The saved image is compared in full before it is put back: its first rows
     // are asked for now, while the box is worked out.
