@@ -504,8 +504,6 @@ void GOTOXY(int16_t x, int16_t y) {
 int16_t WHEREX() { return MACHINE.CURSOR_X + 1; }
 int16_t WHEREY() { return MACHINE.CURSOR_Y + 1; }
 
-
-
 void CLRSCR() {
     if (MACHINE.GRAPHICS_ON) {
         MACHINE.FRAMEBUFFER.fill(background());

@@ -917,7 +917,7 @@ KEPT_IMAGE& keep_image(const uint8_t* buffer, uint32_t size, int left, int top, 
 
 // The slot of the image at `in`, a box `width` x `height`, when it holds just that image.
 KEPT_IMAGE* kept_image_of(const uint8_t* in, int width, int height) {
-    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    const uint32_t size = graph_detail::IMAGE_BYTES(width, height);
     if (!may_keep(width, height, size)) return nullptr;
     KEPT_IMAGE& slot = kept_slot(in);
     return slot.size == size && same_bytes(slot.packed.data(), in, size) ? &slot : nullptr;
@@ -992,7 +992,7 @@ void remember_put_back(int16_t x0, int16_t y0, int width, int height, const uint
     end_put(y0, width, height);
     state.put_back_valid = plain_put && reads_as_itself(x0, y0, width, height, in, last_bytes);
     if (!state.put_back_valid) return;
-    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    const uint32_t size = graph_detail::IMAGE_BYTES(width, height);
     if (may_keep(width, height, size)) {
         // The screen's box now holds the image's pixels: the next put of it copies them.
         remember_put_back(x0, y0, width, height, keep_image<false>(in, size, x0, y0, width, height).packed.data(), size);
@@ -1387,7 +1387,7 @@ void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int h
         (save[2] | (save[3] << 8)) != height - 1 || state.font != DEFAULTFONT || state.char_size > 1 ||
         state.direction != HORIZDIR) [[unlikely]]
         return false;
-    const uint32_t size = 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>(row_bytes(width));
+    const uint32_t size = graph_detail::IMAGE_BYTES(width, height);
     KEPT_IMAGE& slot = kept_slot(save);
     if (size < KEPT_MIN_SIZE || slot.size != size || slot.spared_colour != spared_colour ||
         slot.spared_glyphs != glyphs || !same_bytes(slot.packed.data(), save, size)) [[unlikely]]

@@ -90,9 +90,14 @@ void FLOODFILL_BY_SCAN(int16_t x, int16_t y, uint16_t border);
 // Saved images: 2-byte width-1, 2-byte height-1 (little-endian), then for each row
 // the four colour planes (bit 0 first) of ceil(width/8) bytes each, leftmost pixel
 // in the high bit. IMAGESIZE gives the bytes a box needs.
-inline uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+namespace graph_detail {
+// The bytes of the image of a box `width` x `height` (both at least 1).
+inline uint32_t IMAGE_BYTES(int width, int height) {
     return 4 + static_cast<uint32_t>(height) * 4 * static_cast<uint32_t>((width + 7) / 8);
+}
+}  // namespace graph_detail
+inline uint32_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return graph_detail::IMAGE_BYTES(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
 }
 void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* bitmap);
 void PUTIMAGE(int16_t x, int16_t y, const void* bitmap, uint16_t op);

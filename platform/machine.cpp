@@ -189,13 +189,6 @@ void MACHINE_CHARGE_NANOSECONDS(uint64_t nanoseconds) {
     backend->CLOCK_ADVANCED();
 }
 
-void machine_detail::CHARGE_WITH_PART(WORK kind, uint64_t units) {
-    uint64_t ns = MACHINE.CLOCK_NS + units * WORK_COSTS[static_cast<std::size_t>(kind)].NANOSECONDS;
-    MACHINE.CLOCK_US += ns / 1000;
-    MACHINE.CLOCK_NS = static_cast<uint32_t>(ns % 1000);
-    backend->CLOCK_ADVANCED();
-}
-
 void SET_BACKEND(BACKEND* b) { backend = b ? b : &null_backend; }
 
 BACKEND& CURRENT_BACKEND() { return *backend; }

@@ -181,12 +181,11 @@ void SET_BACKEND(BACKEND* backend);
 BACKEND& CURRENT_BACKEND();
 
 // What the inline charge needs of the machine: each cost split at the microsecond,
-// the charge that carries a part of a microsecond, and the installed backend.
+// and the installed backend.
 namespace machine_detail {
 extern const std::array<uint32_t, static_cast<std::size_t>(WORK::COUNT)> WHOLE_MICROSECONDS;
 extern const std::array<uint32_t, static_cast<std::size_t>(WORK::COUNT)> PART_NANOSECONDS;
 extern BACKEND* ACTIVE_BACKEND;
-void CHARGE_WITH_PART(WORK kind, uint64_t units);
 }  // namespace machine_detail
 
 // Drawing charges for every character and every image, so the charge is inline.
@@ -198,7 +197,7 @@ inline void MACHINE_CHARGE_WORK(WORK kind, uint64_t units) {
         MACHINE.CLOCK_US += units * machine_detail::WHOLE_MICROSECONDS[k];
         machine_detail::ACTIVE_BACKEND->CLOCK_ADVANCED();
     } else {
-        machine_detail::CHARGE_WITH_PART(kind, units);
+        MACHINE_CHARGE_NANOSECONDS(WORK_NANOSECONDS(kind, units));
     }
 }
 
