@@ -9,15 +9,12 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
-#include "platform/window_pace.h"
-#include "platform/window_view.h"
+#include "platform/paced_backend.h"
 #include "platform/snapshot.h"
 
 // --- The page's side (platform/browser/page.js defines the Module.velmoria* functions).
@@ -51,11 +48,7 @@ EM_JS(void, page_screen_rect, (double* out), {
 
 namespace {
 
-constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 times a second
-constexpr int64_t YIELD_EVERY_US = 20'000;     // long work hands the page its thread this often
-constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input looks round at least this often
-constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
-constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
+constexpr int64_t YIELD_EVERY_US = 20'000;  // long work hands the page its thread this often
 constexpr std::size_t EVENTS_MOST = 64;  // input kept for the next read; the BIOS keeps only 15 keys anyway
 
 int64_t now_us() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
@@ -69,14 +62,12 @@ struct PAGE_EVENT {
     bool CLICK = false;  // a button changed
 };
 
-class BROWSER_BACKEND final : public BACKEND {
+class BROWSER_BACKEND final : public PACED_BACKEND {
 public:
     void OPEN(const BROWSER_OPTIONS& options);
 
     void PUMP(bool wait) override;
-    void DELAY(unsigned ms) override;
     void TONE_CHANGED() override { page_tone(MACHINE.TONE_HZ); }
-    void CLOCK_ADVANCED() override;
     void SHUTDOWN(int exit_code) override;
 
     // The page's handlers.
@@ -85,18 +76,20 @@ public:
     static EM_BOOL ON_BLUR(int, const EmscriptenFocusEvent*, void* self);
 
 private:
+    // The page's side of the pace.
+    int64_t NOW_US() const override { return now_us(); }
+    bool SHOWING() const override { return !ended_; }
+    bool LOOK_ROUND() override { return true; }  // the handlers queue what comes as it comes
+    void REST(int64_t us) override { WAIT_REAL(us); }
+    bool TAKE_INPUT() override { return DRAIN_EVENTS(); }
+    bool MOVES_WAITING() const override { return !events_.empty(); }
+    void BETWEEN_WAITS(int64_t) override { YIELD_IF_DUE(); }
+    void PRESENT(int64_t now) override;
+
     bool DRAIN_EVENTS();  // true when it brought the machine input
     void WAIT_REAL(int64_t us);
-    void SERVICE_UNTIL(int64_t deadline_us);
-    void KEEP_PACE();
     void YIELD_IF_DUE();
-    void NOTE_INPUT_TAKEN();
-    void WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold);
     void SHOW_PACE();
-    OVERLAY_STATE OVERLAY(int64_t now) const;
-    bool NEEDS_PRESENT(int64_t now) const;
-    void PRESENT_IF_DUE(int64_t now);
-    void PRESENT(int64_t now);
     void QUEUE(const PAGE_EVENT& event);
     void QUEUE_MOUSE(const EmscriptenMouseEvent& event, bool click);
 
@@ -104,27 +97,9 @@ private:
     // a journal of the session would say when it came the same way.
     std::vector<PAGE_EVENT> events_;
     bool mouse_left_ = false, mouse_right_ = false;
-    int16_t pointer_x_ = 0, pointer_y_ = 0;  // where the pointer is drawn: the newest mouse position
 
-    std::vector<uint32_t> frame_;  // the machine's picture as last rendered
-    std::vector<uint32_t> shown_;  // with the cursor, the pointer and a held message line
     std::vector<uint8_t> rgba_;
-    uint64_t rendered_serial_ = 0;
-    bool rendered_ = false;
-    uint64_t presented_serial_ = 0;
-    OVERLAY_STATE presented_overlay_;
-    bool force_present_ = true;
-    int64_t last_present_us_ = 0;
     int64_t last_yield_us_ = 0;
-    int64_t blink_origin_us_ = 0;
-
-    PACE pace_;
-    int start_speed_ = 1;
-    MESSAGE_LINE_WATCH message_watch_;
-    std::array<uint8_t, MESSAGE_LINE_PIXELS> message_pixels_{};
-    bool holding_message_ = false;
-    uint64_t input_epoch_ = 0;
-    uint8_t seen_key_head_ = 0;
     bool ended_ = false;
 };
 
@@ -135,10 +110,8 @@ void BROWSER_BACKEND::OPEN(const BROWSER_OPTIONS& options) {
     emscripten_set_mousedown_callback(window, this, true, ON_MOUSE);
     emscripten_set_mouseup_callback(window, this, true, ON_MOUSE);
     emscripten_set_blur_callback(window, this, true, ON_BLUR);
-    start_speed_ = options.SPEED;
     int64_t now = now_us();
-    PACE_SET_SPEED(pace_, options.SPEED, MACHINE.CLOCK_US, now);
-    blink_origin_us_ = now;
+    START_PACE(options.SPEED, now);
     last_yield_us_ = now;
     SHOW_PACE();
 }
@@ -155,8 +128,7 @@ EM_BOOL BROWSER_BACKEND::ON_KEY(int, const EmscriptenKeyboardEvent* e, void* sel
         return EM_TRUE;
     case PAGE_COMMAND::NEXT_PACE:
         if (!e->repeat) {
-            PACE_SET_SPEED(backend->pace_, NEXT_PACE_SPEED(backend->pace_.SPEED, backend->start_speed_),
-                           MACHINE.CLOCK_US, now_us());
+            backend->NEXT_PACE();
             backend->SHOW_PACE();
         }
         return EM_TRUE;
@@ -243,7 +215,7 @@ bool BROWSER_BACKEND::DRAIN_EVENTS() {
         if (event.TYPE == PAGE_EVENT::KEY) {
             MACHINE_PUSH_KEY(event.CODE.CHARACTER, event.CODE.SCAN);  // a 16th waiting key is lost, as on the PC
         } else {
-            if (event.CLICK) ++input_epoch_;
+            if (event.CLICK) NOTE_INPUT();
             MACHINE_SET_MOUSE(event.X, event.Y, event.LEFT, event.RIGHT);
         }
         input = true;
@@ -267,27 +239,10 @@ void BROWSER_BACKEND::YIELD_IF_DUE() {
     WAIT_REAL(0);
 }
 
-// Waits until the deadline, showing frames as they are due; input that comes
-// meanwhile waits for the program's next input read.
-void BROWSER_BACKEND::SERVICE_UNTIL(int64_t deadline_us) {
-    for (;;) {
-        int64_t now = now_us();
-        if (now >= deadline_us) return;
-        PRESENT_IF_DUE(now);
-        int64_t wait = deadline_us - now;
-        if (NEEDS_PRESENT(now)) wait = std::min(wait, std::max<int64_t>(0, last_present_us_ + FRAME_US - now));
-        WAIT_REAL(wait);
-    }
-}
-
 void BROWSER_BACKEND::PUMP(bool wait) {
     NOTE_INPUT_TAKEN();
     if (!wait) {
-        KEEP_PACE();
-        bool input = DRAIN_EVENTS();
-        int64_t now = now_us();
-        if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, true);
-        PRESENT_IF_DUE(now);
+        bool input = POLL();
         // A poll that finds nothing rests a millisecond, so that a program that
         // polls without pause leaves the processor alone.
         if (!input) {
@@ -297,124 +252,36 @@ void BROWSER_BACKEND::PUMP(bool wait) {
         return;
     }
 
-    ++input_epoch_;  // the player is being asked: whatever is on the message line has been read
-    int64_t now = now_us();
-    if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, false);
-    bool input = DRAIN_EVENTS();
+    bool input = BEGIN_INPUT_WAIT();
     bool announced = false;
     while (!input) {
-        now = now_us();
+        int64_t now = now_us();
         PRESENT_IF_DUE(now);
         if (!announced && MACHINE.FRAME_SERIAL == presented_serial_) {
             page_waiting(1);  // and what the program drew before it asked is on the page
             announced = true;
         }
-        int64_t timeout = IDLE_WAIT_MAX_US;
-        if (NEEDS_PRESENT(now)) {
-            timeout = std::max<int64_t>(0, last_present_us_ + FRAME_US - now);
-        } else if (!MACHINE.GRAPHICS_ON && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
-            int64_t into_phase = (now - blink_origin_us_) % CURSOR_BLINK_US;
-            timeout = std::min(timeout, CURSOR_BLINK_US - into_phase);
-        }
-        WAIT_REAL(std::max<int64_t>(timeout, 1000));
+        WAIT_REAL(std::max<int64_t>(INPUT_REST_US(now), 1000));
         input = DRAIN_EVENTS();
     }
     if (announced) page_waiting(0);
-    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
-}
-
-void BROWSER_BACKEND::DELAY(unsigned ms) {
-    const uint64_t us = uint64_t{ms} * 1000;
-    SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
-    // The pause is machine time too, already waited for in real time.
-    PACE_RESET(pace_, MACHINE.CLOCK_US + us, now_us());
-    MACHINE_CHARGE(us);
-}
-
-void BROWSER_BACKEND::NOTE_INPUT_TAKEN() {
-    if (MACHINE.KEY_HEAD != seen_key_head_) {
-        seen_key_head_ = MACHINE.KEY_HEAD;
-        ++input_epoch_;
-    }
+    RESTART_PACE();
 }
 
 // --- Pace: the window's rules, with the page's clock.
 
-void BROWSER_BACKEND::CLOCK_ADVANCED() {
-    if (ended_) return;
-    int64_t now = now_us();
-    NOTE_INPUT_TAKEN();
-    if (MACHINE.GRAPHICS_ON)
-        WATCH_MESSAGE_LINE_NOW(now, true);
-    else if (message_watch_.VALID)
-        FORGET_MESSAGE_LINE(message_watch_);
-    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
-    if (wait >= 1000)
-        SERVICE_UNTIL(now + wait);
-    else
-        YIELD_IF_DUE();
-}
-
-void BROWSER_BACKEND::KEEP_PACE() {
-    int64_t now = now_us();
-    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
-    if (wait >= 1000) SERVICE_UNTIL(now + wait);
-}
-
-void BROWSER_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
-    MESSAGE_LINE_CHANGE change = WATCH_MESSAGE_LINE(message_watch_, MESSAGE_ROW_OF(MACHINE), now, input_epoch_,
-                                                    may_hold ? pace_.SPEED : 0);
-    if (!change.CHANGED) return;
-    if (change.HOLD_US > 0) {
-        // The picture keeps the message as it was until its time is up; the
-        // machine waits meanwhile.
-        holding_message_ = true;
-        SERVICE_UNTIL(now + change.HOLD_US);
-        holding_message_ = false;
-        PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
-    }
-    std::memcpy(message_pixels_.data(), &MACHINE.FRAMEBUFFER[MESSAGE_LINE_TOP * SCREEN_WIDTH], MESSAGE_LINE_PIXELS);
-}
-
 void BROWSER_BACKEND::SHOW_PACE() {
     std::string text;
-    if (pace_.SPEED == 0) text = "unthrottled";
-    else if (pace_.SPEED != 1) text = "speed " + std::to_string(pace_.SPEED);
+    if (SPEED() == 0) text = "unthrottled";
+    else if (SPEED() != 1) text = "speed " + std::to_string(SPEED());
     page_pace(text.c_str());
 }
 
 // --- Frames
 
-OVERLAY_STATE BROWSER_BACKEND::OVERLAY(int64_t now) const {
-    bool phase_on = ((now - blink_origin_us_) / CURSOR_BLINK_US) % 2 == 0;
-    return MACHINE_OVERLAY(MACHINE, phase_on, !events_.empty(), pointer_x_, pointer_y_, holding_message_);
-}
-
-bool BROWSER_BACKEND::NEEDS_PRESENT(int64_t now) const {
-    return force_present_ || MACHINE.FRAME_SERIAL != presented_serial_ || !(OVERLAY(now) == presented_overlay_);
-}
-
-void BROWSER_BACKEND::PRESENT_IF_DUE(int64_t now) {
-    if (now - last_present_us_ >= FRAME_US && NEEDS_PRESENT(now)) PRESENT(now);
-}
-
 void BROWSER_BACKEND::PRESENT(int64_t now) {
     OVERLAY_STATE overlay = OVERLAY(now);
-    // While a message is held the rest of the screen goes on as drawn.
-    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_ || overlay.HOLD) {
-        RENDER_SCREEN(frame_);
-        rendered_serial_ = MACHINE.FRAME_SERIAL;
-        rendered_ = true;
-    }
-    shown_ = frame_;
-    if (overlay.HOLD && MACHINE.GRAPHICS_ON)
-        for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
-            shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
-    CURSOR_BAR bar = TEXT_CURSOR_BAR(MACHINE);
-    if (overlay.CURSOR_LIT && bar.SHOWN)
-        for (int y = bar.RECT.Y; y < bar.RECT.Y + bar.RECT.H; ++y)
-            for (int x = bar.RECT.X; x < bar.RECT.X + bar.RECT.W; ++x) shown_[y * SCREEN_WIDTH + x] = bar.RGB;
-    DRAW_POINTER(shown_, MACHINE, overlay.POINTER_X, overlay.POINTER_Y);
+    COMPOSE_FRAME(overlay, true);
 
     rgba_.resize(shown_.size() * 4);
     for (std::size_t i = 0; i < shown_.size(); ++i) {
@@ -425,11 +292,7 @@ void BROWSER_BACKEND::PRESENT(int64_t now) {
         rgba_[i * 4 + 3] = 255;
     }
     page_present(rgba_.data(), SCREEN_WIDTH, SCREEN_HEIGHT, MACHINE.GRAPHICS_ON ? 1 : 0);
-
-    presented_serial_ = MACHINE.FRAME_SERIAL;
-    presented_overlay_ = overlay;
-    force_present_ = false;
-    last_present_us_ = now;
+    NOTE_PRESENTED(overlay, now);
 }
 
 void BROWSER_BACKEND::SHUTDOWN(int exit_code) {

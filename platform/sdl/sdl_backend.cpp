@@ -16,7 +16,6 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,27 +26,22 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 
 #include "platform/journal.h"
 #include "platform/script_player.h"
+#include "platform/paced_backend.h"
 #include "platform/sdl/window_keys.h"
-#include "platform/window_pace.h"
 #include "platform/sdl/window_sound.h"
-#include "platform/window_view.h"
 #include "platform/caption.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
 
 namespace {
 
-constexpr int64_t FRAME_US = 16'667;           // frames are shown at most 60 times a second
 constexpr int64_t EVENT_CHECK_US = 10'000;     // how often long work looks at the window's events
-constexpr int64_t IDLE_WAIT_MAX_US = 250'000;  // a wait for input wakes at least this often
-constexpr int64_t IDLE_POLL_REST_US = 20'000;   // the rest of an empty poll while the program idles
+constexpr int64_t IDLE_POLL_REST_US = 20'000;  // the rest of an empty poll while the program idles
 constexpr int64_t SYSTEM_CURSOR_RETURN_US = 300'000;
 // How long the title confirms a screenshot.
 constexpr int64_t SCREENSHOT_NOTE_US = 4'000'000;
 constexpr int AUDIO_RATE = 44'100;
 constexpr int16_t TONE_AMPLITUDE = 5'000;
-constexpr int MESSAGE_LINE_TOP = (TEXT_ROWS - 1) * CELL_HEIGHT;
-constexpr int MESSAGE_LINE_PIXELS = SCREEN_WIDTH * CELL_HEIGHT;
 // A replay lets each answer to a question be seen coming: the screen that asks
 // stays this long (divided by the speed) before the program takes the keys.
 constexpr int64_t REPLAY_ANSWER_US = 150'000;
@@ -99,24 +93,34 @@ struct PENDING_INPUT {
     bool LEFT = false, RIGHT = false;
 };
 
-class WINDOW_BACKEND final : public BACKEND {
+class WINDOW_BACKEND final : public PACED_BACKEND {
 public:
     bool OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed);
     ~WINDOW_BACKEND() override { CLOSE(); }
 
     void PUMP(bool wait) override;
-    void DELAY(unsigned ms) override;
     void TONE_CHANGED() override;
-    void CLOCK_ADVANCED() override;
     void SHUTDOWN(int) override;
     void CAPTION_CHANGED() override { UPDATE_TITLE(); }
 
 private:
+    // The window's side of the pace. A closed window ends the program at its
+    // next input read, not in a pause: a journal names the read at which the
+    // session ended, and a replay ends at the same one.
+    int64_t NOW_US() const override { return now_us(); }
+    bool SHOWING() const override { return open_ && !closing_; }
+    bool LOOK_ROUND() override;
+    void REST(int64_t us) override;
+    bool TAKE_INPUT() override;
+    bool MOVES_WAITING() const override { return !pending_.empty(); }
+    void BETWEEN_WAITS(int64_t now) override;
+    void PRESENT(int64_t now) override;
+    void PRESENT_IF_DUE(int64_t now) override;
+
     void CLOSE();
     // Events
     bool HANDLE(const SDL_Event& event);  // true when it brought the machine input
     bool DRAIN_EVENTS();
-    void SERVICE_UNTIL(int64_t deadline_us);
     void RUN_COMMAND(WINDOW_COMMAND command);
     void REQUEST_CLOSE();
     void HALT_IF_CLOSING();
@@ -126,12 +130,7 @@ private:
     bool GIVE_PENDING();
     bool REPLAY_PUMP(bool wait);
     void END_REPLAY();
-    void NOTE_INPUT_TAKEN();
     // Frames
-    OVERLAY_STATE OVERLAY(int64_t now) const;
-    bool NEEDS_PRESENT(int64_t now) const;
-    void PRESENT_IF_DUE(int64_t now);
-    void PRESENT(int64_t now);
     void BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view);
     SDL_Texture* TARGET_TEXTURE(SDL_Texture*& texture, WINDOW_SIZE& size, WINDOW_SIZE wanted, SDL_ScaleMode mode);
     bool MAKE_TEXTURES();
@@ -139,9 +138,6 @@ private:
     void UPDATE_SYSTEM_CURSOR(bool pointer_shown, int64_t now);
     void UPDATE_TITLE();
     void NOTE_WINDOWED_GEOMETRY();
-    // Pace
-    void WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold);
-    void KEEP_PACE();
     static void AUDIO_CALLBACK(void* self, Uint8* stream, int bytes);
 
     SDL_Window* window_ = nullptr;
@@ -163,27 +159,11 @@ private:
     std::atomic<uint16_t> tone_hz_{0};
     SQUARE_WAVE wave_;  // used by the audio thread only
 
-    std::vector<uint32_t> frame_;  // the machine's picture as last rendered
-    std::vector<uint32_t> shown_;  // with the pointer and a held message line
-    uint64_t rendered_serial_ = 0;
-    bool rendered_ = false;
-    uint64_t presented_serial_ = 0;
-    OVERLAY_STATE presented_overlay_;
-    bool force_present_ = true;
-    int64_t last_present_us_ = 0;
-    int64_t blink_origin_us_ = 0;
     bool system_cursor_shown_ = true;
     int64_t pointer_last_shown_us_ = 0;
     bool screenshot_pending_ = false;
 
-    PACE pace_;
-    int start_speed_ = 1;
     int64_t last_events_us_ = 0;
-    MESSAGE_LINE_WATCH message_watch_;
-    std::array<uint8_t, MESSAGE_LINE_PIXELS> message_pixels_{};  // the line's pixels at the last look
-    bool holding_message_ = false;
-    uint64_t input_epoch_ = 0;
-    uint8_t seen_key_head_ = 0;
 
     bool mouse_left_ = false, mouse_right_ = false;
     bool closing_ = false;
@@ -192,7 +172,6 @@ private:
     // say at which read each input arrived and a replay gives it at the same one.
     bool in_read_ = false;
     std::vector<PENDING_INPUT> pending_;
-    int16_t pointer_x_ = 0, pointer_y_ = 0;  // where the pointer is drawn: the newest mouse position
 
     std::shared_ptr<SCRIPT_PLAYER> replay_;  // null once the replay is over or handed over
     bool replay_over_ = false;               // used up: waiting for the player's choice
@@ -287,11 +266,9 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WIN
         if (audio_ != 0) audio_rate_ = have.freq;
     }
 
-    start_speed_ = options.SPEED;
     replay_ = options.REPLAY;
     int64_t now = now_us();
-    PACE_SET_SPEED(pace_, options.SPEED, MACHINE.CLOCK_US, now);
-    blink_origin_us_ = now;
+    START_PACE(options.SPEED, now);
     last_events_us_ = now;
     UPDATE_TITLE();
     PRESENT(now);
@@ -303,7 +280,7 @@ void WINDOW_BACKEND::SHUTDOWN(int) {
         if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) NOTE_WINDOWED_GEOMETRY();
         WINDOW_STATE state = windowed_;
         state.FULLSCREEN = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-        state.SPEED = pace_.SPEED;
+        state.SPEED = SPEED();
         closed_(state);
     }
     CLOSE();
@@ -348,7 +325,7 @@ bool WINDOW_BACKEND::MAKE_TEXTURES() {
                                         SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!screen_texture_) return false;
     SDL_SetTextureScaleMode(screen_texture_, SDL_ScaleModeNearest);
-    force_present_ = true;
+    FORCE_PRESENT();
     return true;
 }
 
@@ -366,12 +343,7 @@ void WINDOW_BACKEND::PUMP(bool wait) {
     if (replay_ && REPLAY_PUMP(wait)) return;
     if (!wait) {
         // A polling loop keeps the machine's pace like any other work.
-        KEEP_PACE();
-        bool input = GIVE_PENDING();
-        input = DRAIN_EVENTS() || input;
-        int64_t now = now_us();
-        if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, true);
-        PRESENT_IF_DUE(now);
+        bool input = POLL();
         // A poll that finds nothing lets the process rest a millisecond, so a
         // program that polls without pause does not keep a core busy. Once it
         // counts as waiting for input (a prompt, a wait for a click) it rests
@@ -380,9 +352,9 @@ void WINDOW_BACKEND::PUMP(bool wait) {
         if (!input) {
             int64_t rest_us = 1000;
             if (MACHINE.EMPTY_POLLS >= IDLE_POLLS) {
-                now = now_us();
+                int64_t now = now_us();
                 rest_us = IDLE_POLL_REST_US;
-                if (NEEDS_PRESENT(now)) rest_us = std::clamp<int64_t>(last_present_us_ + FRAME_US - now, 1000, rest_us);
+                if (NEEDS_PRESENT(now)) rest_us = std::clamp<int64_t>(UNTIL_FRAME_US(now), 1000, rest_us);
             }
             if (SDL_WaitEventTimeout(nullptr, static_cast<int>(rest_us / 1000))) DRAIN_EVENTS();
         }
@@ -390,40 +362,24 @@ void WINDOW_BACKEND::PUMP(bool wait) {
         return;
     }
 
-    ++input_epoch_;  // the player is being asked: whatever is on the message line has been read
-    int64_t now = now_us();
-    if (MACHINE.GRAPHICS_ON) WATCH_MESSAGE_LINE_NOW(now, false);
-    bool input = GIVE_PENDING();
-    input = DRAIN_EVENTS() || input;
+    bool input = BEGIN_INPUT_WAIT();
     while (!input && !closing_) {
-        now = now_us();
+        int64_t now = now_us();
         PRESENT_IF_DUE(now);
-        int64_t timeout = IDLE_WAIT_MAX_US;
-        if (NEEDS_PRESENT(now)) {
-            timeout = std::max<int64_t>(0, last_present_us_ + FRAME_US - now);
-        } else if (!MACHINE.GRAPHICS_ON && TEXT_CURSOR_SHOWN(MACHINE.CURSOR_START, MACHINE.CURSOR_END)) {
-            int64_t into_phase = (now - blink_origin_us_) % CURSOR_BLINK_US;
-            timeout = std::min(timeout, CURSOR_BLINK_US - into_phase);
-        }
         SDL_Event event;
-        int timeout_ms = static_cast<int>((timeout + 999) / 1000);
+        int timeout_ms = static_cast<int>((INPUT_REST_US(now) + 999) / 1000);
         if (SDL_WaitEventTimeout(&event, std::max(timeout_ms, 1))) {
             input = HANDLE(event);
             input = DRAIN_EVENTS() || input;
         }
     }
-    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+    RESTART_PACE();
     HALT_IF_CLOSING();
 }
 
-// A closed window ends the program at its next input read, not here: a journal
-// names the read at which the session ended, and a replay ends at the same one.
-void WINDOW_BACKEND::DELAY(unsigned ms) {
-    const uint64_t us = uint64_t{ms} * 1000;
-    if (open_ && !closing_) SERVICE_UNTIL(now_us() + static_cast<int64_t>(us));
-    // The pause is machine time too, already waited for in real time.
-    PACE_RESET(pace_, MACHINE.CLOCK_US + us, now_us());
-    MACHINE_CHARGE(us);
+bool WINDOW_BACKEND::TAKE_INPUT() {
+    bool input = GIVE_PENDING();
+    return DRAIN_EVENTS() || input;
 }
 
 bool WINDOW_BACKEND::DRAIN_EVENTS() {
@@ -434,23 +390,19 @@ bool WINDOW_BACKEND::DRAIN_EVENTS() {
     return input;
 }
 
-// Waits until the deadline, showing frames as they are due and taking the
-// window's events (keys typed meanwhile are buffered, as by the PC's keyboard
-// interrupt).
-void WINDOW_BACKEND::SERVICE_UNTIL(int64_t deadline_us) {
-    for (;;) {
-        DRAIN_EVENTS();
-        int64_t now = now_us();
-        if (now >= deadline_us || closing_) return;
-        PRESENT_IF_DUE(now);
-        int64_t wait = deadline_us - now;
-        if (NEEDS_PRESENT(now)) wait = std::min(wait, std::max<int64_t>(0, last_present_us_ + FRAME_US - now));
-        if (wait >= 1000) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait / 1000))) HANDLE(event);
-        } else if (wait > 0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(wait));
-        }
+// While the pace waits the window's events are taken (keys typed meanwhile
+// are buffered, as by the PC's keyboard interrupt).
+bool WINDOW_BACKEND::LOOK_ROUND() {
+    DRAIN_EVENTS();
+    return !closing_;
+}
+
+void WINDOW_BACKEND::REST(int64_t us) {
+    if (us >= 1000) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(us / 1000))) HANDLE(event);
+    } else if (us > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
 }
 
@@ -501,7 +453,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         if (event.button.button == SDL_BUTTON_LEFT) mouse_left_ = down;
         else if (event.button.button == SDL_BUTTON_RIGHT) mouse_right_ = down;
         else return false;
-        ++input_epoch_;
+        NOTE_INPUT();
         SET_MOUSE(event.button.x, event.button.y);
         return true;
     }
@@ -514,14 +466,14 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         }
         if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             NOTE_WINDOWED_GEOMETRY();
-        force_present_ = true;  // exposed, resized, restored: show the frame again
+        FORCE_PRESENT();  // exposed, resized, restored: show the frame again
         return false;
     case SDL_RENDER_DEVICE_RESET:
         MAKE_TEXTURES();
         return false;
     case SDL_RENDER_TARGETS_RESET:
         picture_valid_ = false;
-        force_present_ = true;
+        FORCE_PRESENT();
         return false;
     default:
         return false;
@@ -579,14 +531,14 @@ bool WINDOW_BACKEND::REPLAY_PUMP(bool wait) {
         if (!replay_) return false;  // the player took over meanwhile
         const uint8_t tail = MACHINE.KEY_TAIL;
         bool used_up = replay_->PLAY(wait);
-        if (wait && MACHINE.KEY_TAIL != tail && pace_.SPEED > 0) {
+        if (wait && MACHINE.KEY_TAIL != tail && SPEED() > 0) {
             // The question stays on the screen a moment before the program
             // takes its recorded answer.
-            SERVICE_UNTIL(now_us() + REPLAY_ANSWER_US / pace_.SPEED);
+            SERVICE_UNTIL(now_us() + REPLAY_ANSWER_US / SPEED());
             HALT_IF_CLOSING();
         }
         PRESENT_IF_DUE(now_us());
-        if (wait) PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+        if (wait) RESTART_PACE();
         if (!used_up) return true;
         replay_over_ = true;
         UPDATE_TITLE();
@@ -603,7 +555,7 @@ bool WINDOW_BACKEND::REPLAY_PUMP(bool wait) {
         }
     }
     HALT_IF_CLOSING();
-    PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
+    RESTART_PACE();
     return false;
 }
 
@@ -619,15 +571,15 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
         bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         if (!fullscreen) NOTE_WINDOWED_GEOMETRY();
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        force_present_ = true;
+        FORCE_PRESENT();
         break;
     }
     case WINDOW_COMMAND::SCREENSHOT:
         screenshot_pending_ = true;
-        force_present_ = true;
+        FORCE_PRESENT();
         break;
     case WINDOW_COMMAND::NEXT_PACE:
-        PACE_SET_SPEED(pace_, NEXT_PACE_SPEED(pace_.SPEED, start_speed_), MACHINE.CLOCK_US, now_us());
+        NEXT_PACE();
         UPDATE_TITLE();
         break;
     case WINDOW_COMMAND::NONE:
@@ -655,70 +607,23 @@ void WINDOW_BACKEND::HALT_IF_CLOSING() {
     HALT(0);
 }
 
-void WINDOW_BACKEND::NOTE_INPUT_TAKEN() {
-    if (MACHINE.KEY_HEAD != seen_key_head_) {
-        seen_key_head_ = MACHINE.KEY_HEAD;
-        ++input_epoch_;
-    }
-}
-
 // --- Pace
 
-void WINDOW_BACKEND::CLOCK_ADVANCED() {
-    if (!open_ || closing_) return;
-    int64_t now = now_us();
-    NOTE_INPUT_TAKEN();
-    if (MACHINE.GRAPHICS_ON)
-        WATCH_MESSAGE_LINE_NOW(now, true);
-    else if (message_watch_.VALID)
-        FORGET_MESSAGE_LINE(message_watch_);
-    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
-    if (wait >= 1000) {
-        SERVICE_UNTIL(now + wait);
-    } else if (now - last_events_us_ >= EVENT_CHECK_US) {
-        DRAIN_EVENTS();
-        PRESENT_IF_DUE(now);
-    }
-}
-
-void WINDOW_BACKEND::KEEP_PACE() {
-    int64_t now = now_us();
-    int64_t wait = PACE_WAIT_US(pace_, MACHINE.CLOCK_US, now);
-    if (wait >= 1000) SERVICE_UNTIL(now + wait);
-}
-
-void WINDOW_BACKEND::WATCH_MESSAGE_LINE_NOW(int64_t now, bool may_hold) {
-    MESSAGE_LINE_CHANGE change = WATCH_MESSAGE_LINE(message_watch_, MESSAGE_ROW_OF(MACHINE), now, input_epoch_,
-                                                    may_hold ? pace_.SPEED : 0);
-    if (!change.CHANGED) return;
-    if (change.HOLD_US > 0) {
-        // The frame keeps the message as it was until its time is up; the
-        // machine waits meanwhile.
-        holding_message_ = true;
-        SERVICE_UNTIL(now + change.HOLD_US);
-        holding_message_ = false;
-        PACE_RESET(pace_, MACHINE.CLOCK_US, now_us());
-    }
-    std::memcpy(message_pixels_.data(), &MACHINE.FRAMEBUFFER[MESSAGE_LINE_TOP * SCREEN_WIDTH], MESSAGE_LINE_PIXELS);
+// Long work that keeps pace with real time still looks at the window now and then.
+void WINDOW_BACKEND::BETWEEN_WAITS(int64_t now) {
+    if (now - last_events_us_ < EVENT_CHECK_US) return;
+    DRAIN_EVENTS();
+    PRESENT_IF_DUE(now);
 }
 
 // --- Frames
-
-OVERLAY_STATE WINDOW_BACKEND::OVERLAY(int64_t now) const {
-    bool phase_on = ((now - blink_origin_us_) / CURSOR_BLINK_US) % 2 == 0;
-    return MACHINE_OVERLAY(MACHINE, phase_on, !pending_.empty(), pointer_x_, pointer_y_, holding_message_);
-}
-
-bool WINDOW_BACKEND::NEEDS_PRESENT(int64_t now) const {
-    return force_present_ || MACHINE.FRAME_SERIAL != presented_serial_ || !(OVERLAY(now) == presented_overlay_);
-}
 
 void WINDOW_BACKEND::PRESENT_IF_DUE(int64_t now) {
     if (!screenshot_note_.empty() && now >= screenshot_note_until_us_) {
         screenshot_note_.clear();
         UPDATE_TITLE();
     }
-    if (now - last_present_us_ >= FRAME_US && NEEDS_PRESENT(now)) PRESENT(now);
+    PACED_BACKEND::PRESENT_IF_DUE(now);
     UPDATE_SYSTEM_CURSOR(presented_overlay_.POINTER, now);
 }
 
@@ -750,28 +655,14 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
     }
     screenshot_pending_ = false;
     SDL_RenderPresent(renderer_);
-
-    presented_serial_ = MACHINE.FRAME_SERIAL;
-    presented_overlay_ = overlay;
-    force_present_ = false;
-    last_present_us_ = now;
+    NOTE_PRESENTED(overlay, now);
 }
 
 // The machine's picture with the pointer (and a message line held for
 // reading), enlarged sharply to the view.
 void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view) {
-    // While a message is held the rest of the screen goes on as drawn, even by
-    // output whose change has not yet been announced.
-    if (!rendered_ || MACHINE.FRAME_SERIAL != rendered_serial_ || overlay.HOLD) {
-        RENDER_SCREEN(frame_);
-        rendered_serial_ = MACHINE.FRAME_SERIAL;
-        rendered_ = true;
-    }
-    shown_ = frame_;
-    if (overlay.HOLD && MACHINE.GRAPHICS_ON)
-        for (int i = 0; i < MESSAGE_LINE_PIXELS; ++i)
-            shown_[MESSAGE_LINE_TOP * SCREEN_WIDTH + i] = EGA_RGB(MACHINE.PALETTE[message_pixels_[i] & 0x0F]);
-    DRAW_POINTER(shown_, MACHINE, overlay.POINTER_X, overlay.POINTER_Y);
+    // The text cursor is drawn over the view, sharp at any size.
+    COMPOSE_FRAME(overlay, false);
     SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
 
     picture_valid_ = true;
@@ -838,8 +729,8 @@ void WINDOW_BACKEND::UPDATE_SYSTEM_CURSOR(bool pointer_shown, int64_t now) {
 void WINDOW_BACKEND::UPDATE_TITLE() {
     if (!window_) return;
     std::string title = CURRENT_CAPTION();
-    if (pace_.SPEED == 0) title += " (unthrottled)";
-    else if (pace_.SPEED != 1) title += " (speed " + std::to_string(pace_.SPEED) + ")";
+    if (SPEED() == 0) title += " (unthrottled)";
+    else if (SPEED() != 1) title += " (speed " + std::to_string(SPEED()) + ")";
     if (replay_over_) title += " \u2014 replay over: Enter plays on, Esc stops";
     else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
