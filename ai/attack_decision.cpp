@@ -1,9 +1,10 @@
 #include "ai/attack_decision.h"
 
-#include "ai/threat.h"
+#include "ai/region_cursor.h"
 #include "game/cards.h"
 #include "game/combat.h"
 #include "game/stats.h"
+#include "game/threat.h"
 #include "game/world_data.h"
 #include "platform/system.h"
 

@@ -1,7 +1,8 @@
 #include "ai/movement.h"
 
-#include "ai/threat.h"
+#include "ai/region_cursor.h"
 #include "game/combat.h"
+#include "game/threat.h"
 #include "game/world_data.h"
 
 namespace {

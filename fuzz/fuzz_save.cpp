@@ -2,10 +2,10 @@
 // loaded game's position recomputed as a resumed game does.
 #include <array>
 
-#include "ai/threat.h"
 #include "fuzz_support.h"
 #include "game/game_file.h"
 #include "game/stats.h"
+#include "game/threat.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
 

@@ -1,7 +1,7 @@
 #include "game/cards.h"
 
-#include "ai/reinforcement.h"
 #include "console/file_utils.h"
+#include "game/reinforcement.h"
 #include "game/view.h"
 #include "game/world_data.h"
 #include "platform/system.h"

@@ -1,9 +1,8 @@
 #include "game/combat.h"
 
-#include "ai/reinforcement.h"
-#include "ai/threat.h"
 #include "console/file_utils.h"
 #include "game/stats.h"
+#include "game/threat.h"
 #include "game/view.h"
 #include "game/world_data.h"
 #include "platform/system.h"

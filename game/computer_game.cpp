@@ -1,6 +1,6 @@
 #include "game/computer_game.h"
 
-#include "ai/deployment.h"
+#include "game/deployment.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"

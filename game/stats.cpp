@@ -1,6 +1,6 @@
 #include "game/stats.h"
 
-#include "ai/threat.h"
+#include "game/threat.h"
 #include "game/world_data.h"
 #include "platform/system.h"
 
@@ -37,6 +37,22 @@ int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
     // A single region is no hold on a continent, so a one-region continent never reads 100.
     if (held > 1) return static_cast<int16_t>(held * 100 / CONT_SIZES[CONT]);
     return 0;
+}
+
+int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
+    ARRAY_1<bool, ABS_MAX_CONT> has_region{}, all_held{};
+    all_held.fill(true);
+    for (int16_t r = 1; r <= MAX_REG; ++r) {
+        has_region[REG_CONTS[r]] = true;
+        if (REGIONS[r].PLAYER != PLAYR) all_held[REG_CONTS[r]] = false;
+    }
+    int16_t bonus = 0;
+    for (int16_t c = 1; c <= MAX_CONT; ++c) {
+        if (!has_region[c] || !all_held[c]) continue;
+        CONTS[c] = static_cast<uint8_t>(PLAYR);
+        bonus = static_cast<int16_t>(bonus + CONT_VALUE[c]);
+    }
+    return bonus;
 }
 
 int16_t CHECK_FOR_MEGAPOWER() {

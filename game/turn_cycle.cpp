@@ -1,9 +1,8 @@
 #include "game/turn_cycle.h"
 
-#include "ai/attack_decision.h"
-#include "ai/movement.h"
-#include "ai/reinforcement.h"
 #include "game/cards.h"
+#include "game/computer_player.h"
+#include "game/reinforcement.h"
 #include "game/stats.h"
 #include "game/trace.h"
 #include "game/view.h"
@@ -99,7 +98,7 @@ void GAME_TURN(int16_t PLAYR) {
         CARD_GIVEN = false;
         PROMPTS.TURN_COMMANDS();
     } else {
-        ATTACK_DECISION(PLAYR);
+        COMPUTER_PLAYER->ATTACK_DECISION(PLAYR);
         TRADE_CARDS(PLAYR, false);
     }
 
@@ -117,7 +116,7 @@ void GAME_TURN(int16_t PLAYR) {
     if ((KEY == 'M' || KEY == 'm') && PLAYR == GAME.HUMAN_PLAYER) {
         PROMPTS.MANUAL_MOVE();
     } else if (PLAYR != GAME.HUMAN_PLAYER || KEY == ' ') {
-        MOVE_ARMIES(PLAYR);
+        COMPUTER_PLAYER->MOVE_ARMIES(PLAYR);
     }
     // Any other key ends the human's turn without a move.
 }

@@ -2,7 +2,6 @@
 // movement at the end of his turn.
 #include "interaction/region_entry.h"
 
-#include "ai/threat.h"
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
@@ -10,6 +9,7 @@
 #include "display/message_line.h"
 #include "display/pointer.h"
 #include "game/combat.h"
+#include "game/threat.h"
 #include "game/world_data.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "ai/threat.h"
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
@@ -18,6 +17,7 @@
 #include "game/cards.h"
 #include "game/combat.h"
 #include "game/game_file.h"
+#include "game/threat.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
 #include "interaction/load_dialogue.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "ai/deployment.h"
-#include "ai/threat.h"
+#include "ai/region_cursor.h"
+#include "game/deployment.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/view.h"

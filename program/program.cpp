@@ -1,7 +1,5 @@
 #include "program/program.h"
 
-#include "ai/deployment.h"
-#include "ai/threat.h"
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/help.h"
@@ -12,7 +10,9 @@
 #include "display/message_line.h"
 #include "display/mouse.h"
 #include "display/title.h"
+#include "game/deployment.h"
 #include "game/game_file.h"
+#include "game/threat.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
 #include "interaction/human_prompts.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ai/attack_decision.h"
-#include "ai/threat.h"
+#include "game/threat.h"
 #include "tests/support/rules_fixture.h"
 
 namespace {

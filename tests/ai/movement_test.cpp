@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ai/movement.h"
-#include "ai/threat.h"
+#include "game/threat.h"
 #include "tests/support/rules_fixture.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "ai/threat.h"
 #include "game/combat.h"
 #include "platform/machine.h"
 #include "platform/unattended.h"

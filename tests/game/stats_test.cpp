@@ -1,7 +1,8 @@
-// Continent statistics, shares of a continent and the megapower test.
+// Continent statistics, shares of a continent, the continent bonus and the
+// megapower test.
+#include <algorithm>
 #include <vector>
 
-#include "ai/threat.h"
 #include "game/stats.h"
 #include "tests/support/rules_fixture.h"
 
@@ -29,6 +30,38 @@ TEST_F(STATS_TEST, PercentHeldCountsASingleRegionAsNoHold) {
         for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, c.owners[r - 1]};
         EXPECT_EQ(PERCENT_HELD(1, c.cont), c.expected) << "continent " << c.cont;
     }
+}
+
+TEST_F(STATS_TEST, BonusCountsEveryContinentHeldWhole) {
+    INSTALL_BUILT_IN_WORLD();
+    struct CASE {
+        const char* name;
+        std::vector<int16_t> player_1_regions;
+        int16_t bonus;
+        std::vector<int16_t> flagged;
+    };
+    const std::vector<CASE> cases = {
+        {"North America and Australasia", {1, 2, 3, 4, 5, 6, 7, 8, 9, 27, 28, 29, 30}, 7, {1, 5}},
+        {"all of Asia but its last region, the world's last", {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}, 0, {}},
+        {"all of South America but its first region", {11, 12, 13}, 0, {}},
+    };
+    for (const CASE& c : cases) {
+        for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, 2};
+        for (int16_t r : c.player_1_regions) REGIONS[r].PLAYER = 1;
+        CONTS.fill(3);
+        EXPECT_EQ(ARMY_CONT_ALLOCATION(1), c.bonus) << c.name;
+        for (int16_t cont = 1; cont <= MAX_CONT; ++cont) {
+            const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), cont) != c.flagged.end();
+            EXPECT_EQ(CONTS[cont], flagged ? 1 : 3) << c.name << ", continent " << cont;  // others keep their flag
+        }
+    }
+}
+
+TEST_F(STATS_TEST, AOneRegionContinentCountsLikeAnyOther) {
+    BUILD_WORLD({1, 1, 2}, {{1, 2}, {2, 3}});
+    SET_MAP({{2, 1}, {2, 1}, {1, 1}});
+    EXPECT_EQ(ARMY_CONT_ALLOCATION(1), 2);
+    EXPECT_EQ(CONTS[2], 1);
 }
 
 TEST_F(STATS_TEST, AveragePerContTotalsEveryOwnerAndTruncates) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/computer_player.h"
 #include "game/view.h"
 #include "game/world_data.h"
 #include "platform/system.h"
@@ -210,15 +211,18 @@ protected:
         CLEAR_GAME_STATE();
         SAVED_VIEW = VIEW;
         SAVED_PROMPTS = PROMPTS;
+        SAVED_COMPUTER_PLAYER = *COMPUTER_PLAYER;
         SET_VIEW(NO_VIEW);
         SET_RANDOM_HOOK({});
     }
     void TearDown() override {
         SET_VIEW(SAVED_VIEW);
         SET_PROMPTS(SAVED_PROMPTS);
+        SET_COMPUTER_PLAYER(SAVED_COMPUTER_PLAYER);
         SET_RANDOM_HOOK({});
         INSTALL_BUILT_IN_WORLD();
     }
     GAME_VIEW SAVED_VIEW = NO_VIEW;
     GAME_PROMPTS SAVED_PROMPTS = NO_PROMPTS;
+    GAME_COMPUTER_PLAYER SAVED_COMPUTER_PLAYER = BUILT_IN_COMPUTER_PLAYER;
 };

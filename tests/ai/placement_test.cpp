@@ -1,53 +1,23 @@
-// The continent bonus and computer reinforcement placement: the probe, the
-// style tests and megapower containment.
+// Where a computer player places its armies: the probe, the style tests and
+// megapower containment for reinforcements, the initial styles at the deal.
 #include <algorithm>
 #include <vector>
 
-#include "ai/reinforcement.h"
-#include "ai/threat.h"
+#include "game/deployment.h"
+#include "game/reinforcement.h"
+#include "game/stats.h"
+#include "game/threat.h"
 #include "tests/support/rules_fixture.h"
 
 namespace {
 
-class REINFORCEMENT_TEST : public RULES_TEST {
+class PLACEMENT_TEST : public RULES_TEST {
 protected:
     void SetUp() override {
         RULES_TEST::SetUp();
         GAME.NUM_PLAYERS = 3;
     }
 };
-
-TEST_F(REINFORCEMENT_TEST, BonusCountsEveryContinentHeldWhole) {
-    INSTALL_BUILT_IN_WORLD();
-    struct CASE {
-        const char* name;
-        std::vector<int16_t> player_1_regions;
-        int16_t bonus;
-        std::vector<int16_t> flagged;
-    };
-    const std::vector<CASE> cases = {
-        {"North America and Australasia", {1, 2, 3, 4, 5, 6, 7, 8, 9, 27, 28, 29, 30}, 7, {1, 5}},
-        {"all of Asia but its last region, the world's last", {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41}, 0, {}},
-        {"all of South America but its first region", {11, 12, 13}, 0, {}},
-    };
-    for (const CASE& c : cases) {
-        for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, 2};
-        for (int16_t r : c.player_1_regions) REGIONS[r].PLAYER = 1;
-        CONTS.fill(3);
-        EXPECT_EQ(ARMY_CONT_ALLOCATION(1), c.bonus) << c.name;
-        for (int16_t cont = 1; cont <= MAX_CONT; ++cont) {
-            const bool flagged = std::find(c.flagged.begin(), c.flagged.end(), cont) != c.flagged.end();
-            EXPECT_EQ(CONTS[cont], flagged ? 1 : 3) << c.name << ", continent " << cont;  // others keep their flag
-        }
-    }
-}
-
-TEST_F(REINFORCEMENT_TEST, AOneRegionContinentCountsLikeAnyOther) {
-    BUILD_WORLD({1, 1, 2}, {{1, 2}, {2, 3}});
-    SET_MAP({{2, 1}, {2, 1}, {1, 1}});
-    EXPECT_EQ(ARMY_CONT_ALLOCATION(1), 2);
-    EXPECT_EQ(CONTS[2], 1);
-}
 
 // Player 1 holds regions 1 to 5 (continent 1, which it pursues), player 2 the
 // rest (continent 2); region 4 alone borders the enemy, so it alone passes the
@@ -65,7 +35,7 @@ void PURSUIT_WORLD(int16_t regions) {
     GAME.PLAYER_ATTRIBS[1][ALLOCATION_STYLE] = 2;
 }
 
-TEST_F(REINFORCEMENT_TEST, ProbeOnAMultipleOfFiveRegionsSeesOnlyAFifth) {
+TEST_F(PLACEMENT_TEST, ProbeOnAMultipleOfFiveRegionsSeesOnlyAFifth) {
     struct CASE {
         int16_t regions;
         std::vector<int16_t> script;
@@ -107,7 +77,7 @@ void TWO_FRONTS_WORLD(bool border_with_2 = true) {
     SET_REG_DANGER_LEVELS();
 }
 
-TEST_F(REINFORCEMENT_TEST, MegapowerContainmentInTheRoundAfterADesignation) {
+TEST_F(PLACEMENT_TEST, MegapowerContainmentInTheRoundAfterADesignation) {
     struct CASE {
         const char* name;
         bool border_with_2;
@@ -141,7 +111,7 @@ TEST_F(REINFORCEMENT_TEST, MegapowerContainmentInTheRoundAfterADesignation) {
     EXPECT_EQ(REGIONS[5].ARMIES, 4);
 }
 
-TEST_F(REINFORCEMENT_TEST, StyleFourChoosesItsTargetContinent) {
+TEST_F(PLACEMENT_TEST, StyleFourChoosesItsTargetContinent) {
     struct CASE {
         const char* name;
         bool holds_region_7;
@@ -174,7 +144,7 @@ TEST_F(REINFORCEMENT_TEST, StyleFourChoosesItsTargetContinent) {
     }
 }
 
-TEST_F(REINFORCEMENT_TEST, ArmiesBeyondTheCapAreLostButCountAsPlaced) {
+TEST_F(PLACEMENT_TEST, ArmiesBeyondTheCapAreLostButCountAsPlaced) {
     TWO_FRONTS_WORLD();
     for (int16_t r = 2; r <= 6; ++r) REGIONS[r].PLAYER = 2;
     REGIONS[1].ARMIES = 999;
@@ -188,6 +158,69 @@ TEST_F(REINFORCEMENT_TEST, ArmiesBeyondTheCapAreLostButCountAsPlaced) {
     EXPECT_EQ(PLAYERS[1].ARMIES, 999);
     EXPECT_EQ(draws.requests(), REPEATED(12, 6));
     EXPECT_EQ(RECORDED_VIEW::REDRAWS, 3);  // the map is redrawn after every army
+}
+
+// Twelve regions in two continents; player 1 holds 1 to 6 with one army each,
+// player 2 the rest. Region 6 is the only edge region of continent 1.
+void SMALL_DEAL(bool player_1_holds_first_half = true) {
+    BUILD_WORLD({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2},
+                {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}});
+    for (int16_t r = 1; r <= 12; ++r) {
+        const bool first = player_1_holds_first_half ? r <= 6 : r % 2 == 0;
+        REGIONS[r] = {1, static_cast<int16_t>(first ? 1 : 2)};
+    }
+    RECOUNT_PLAYERS();
+    STATS();
+}
+
+TEST_F(PLACEMENT_TEST, InitialPlacementByInitialStyle) {
+    struct CASE {
+        const char* name;
+        int16_t style;
+        bool first_half;
+        bool flag_continent_1;
+        int16_t others_in_continent_1;
+        std::vector<int16_t> script;
+        int16_t placed_on;
+        std::vector<int16_t> requests;
+    };
+    const std::vector<CASE> cases = {
+        // Nothing passes the tests at deployment time: style 1 keeps the probe's last
+        // region (5) when it is its own...
+        {"style 1 on its own last region", 1, true, false, 0, {0}, 5, {12}},
+        // ...and otherwise takes a random region of its own (7 refused, then 4).
+        {"style 1 after a foreign last region", 1, false, false, 0, {0, 6, 3}, 4, {12, 12, 12}},
+        {"style 3 like style 1", 3, true, false, 0, {0}, 5, {12}},
+        // Style 2 and 4 never keep an unpassed region: a random one of their own.
+        {"style 2 takes a random region", 2, true, false, 0, {0, 7, 2}, 3, {12, 12, 12}},
+        {"style 4 like style 2", 4, true, false, 0, {0, 2}, 3, {12, 12}},
+        // A flagged continent makes its edge region 6 pass, used while others hold
+        // at most 9 armies there.
+        {"style 2 on a passing region", 2, true, true, 0, {0}, 6, {12}},
+        {"style 2 where others hold 9", 2, true, true, 9, {0}, 6, {12}},
+        {"style 2 where others hold 10", 2, true, true, 10, {0, 0}, 1, {12, 12}},
+        {"any other style: a random region", 0, true, false, 0, {4}, 5, {12}},
+    };
+    for (const CASE& c : cases) {
+        CLEAR_GAME_STATE();
+        GAME.NUM_PLAYERS = 2;
+        GAME.SIMULATION_MODE = true;
+        SMALL_DEAL(c.first_half);
+        if (c.flag_continent_1) CONTS[1] = 1;
+        if (c.others_in_continent_1 > 0) {
+            REGIONS[5] = {c.others_in_continent_1, 2};
+            RECOUNT_PLAYERS();
+            STATS();
+        }
+        GAME.PLAYER_ATTRIBS[1][INIT_ALLOCATION_STYLE] = static_cast<uint8_t>(c.style);
+        const int16_t before = REGIONS[c.placed_on].ARMIES;
+        SCRIPTED_RANDOM draws;
+        for (int16_t v : c.script) draws.add({v});
+        INIT_PLAYER_ARMIES(1);
+        EXPECT_EQ(REGIONS[c.placed_on].ARMIES, before + 1) << c.name;
+        EXPECT_EQ(draws.requests(), c.requests) << c.name;
+        EXPECT_EQ(INVARIANT_FAULT(), "") << c.name;
+    }
 }
 
 }  // namespace

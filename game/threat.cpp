@@ -1,11 +1,9 @@
-#include "ai/threat.h"
+#include "game/threat.h"
 
 #include <algorithm>
 
 #include "game/world_data.h"
 #include "platform/system.h"
-
-int16_t CURR_REG = 0;
 
 bool LINKED(int16_t T1, int16_t T2) {
     // Only T1's own list is searched: a one-sided link is not seen from T2.
@@ -95,23 +93,4 @@ int16_t FIND_ABS_BEST_CONT(int16_t P) {
         }
     }
     return best;
-}
-
-void INIT_SELECT_REGION() { CURR_REG = static_cast<int16_t>(RANDOM(MAX_REG) + 1); }
-
-int16_t SELECT_REGION() {
-    // A fresh start of MAX_REG is out of the cursor's range and is drawn once more.
-    if (CURR_REG < 0 || CURR_REG >= MAX_REG) INIT_SELECT_REGION();
-    // The cursor is below MAX_REG here, so the step wraps by subtraction: the
-    // computer players call this hundreds of times a turn, and a divide is slow.
-    CURR_REG = static_cast<int16_t>(CURR_REG + 5);
-    while (CURR_REG >= MAX_REG) CURR_REG = static_cast<int16_t>(CURR_REG - MAX_REG);
-    return static_cast<int16_t>(CURR_REG + 1);
-}
-
-void SKIP_SELECT_REGIONS(int16_t COUNT) {
-    if (COUNT <= 0) return;
-    // Only the first call can draw; the others just step.
-    if (CURR_REG < 0 || CURR_REG >= MAX_REG) INIT_SELECT_REGION();
-    CURR_REG = static_cast<int16_t>((CURR_REG + 5 * int32_t{COUNT}) % MAX_REG);
 }

@@ -1,13 +1,16 @@
 #pragma once
-// Reinforcement placement and the continent bonus, with the placement probe and
-// the style tests that the initial deployment shares.
+// Where a computer player puts an army: by its placement style as
+// reinforcement, by its initial placement style at the deal. Both choose with
+// the placement probe and the style tests.
 #include <cstdint>
 
 #include "game/world_data.h"
 #include "platform/system.h"
 
-int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR);
-void ALLOCATE_PLAYER_ARMYS(int16_t PLAYR, int16_t NUMBER);
+// The region of PLAYR's for one reinforcement army (ALLOCATE_PLAYER_ARMYS).
+int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR);
+// The region of PLAYR's for one starting army (INIT_PLAYER_ARMIES).
+int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR);
 
 // The placement probe: a walk in steps of 5 from a random start, looking for a
 // region that passes a test. The limit-first form (the placement styles) stops

@@ -1,8 +1,8 @@
-#include "ai/deployment.h"
+#include "game/deployment.h"
 
-#include "ai/reinforcement.h"
-#include "ai/threat.h"
+#include "game/computer_player.h"
 #include "game/stats.h"
+#include "game/threat.h"
 #include "game/view.h"
 #include "game/world_data.h"
 #include "platform/system.h"
@@ -54,37 +54,9 @@ void INIT_REGIONS() {
     VIEW.CLEAR_LINE(25);
 }
 
-namespace {
-
-int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR) {
-    switch (GAME.PLAYER_ATTRIBS[PLAYR][INIT_ALLOCATION_STYLE]) {
-    case 1:
-    case 3: {
-        const PROBE_RESULT probe =
-            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_1_3_TEST(PLAYR, T); });
-        return PROBE_FALLBACK(PLAYR, probe.T);
-    }
-    case 2:
-    case 4: {
-        const PROBE_RESULT probe =
-            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_2_TEST(PLAYR, T); });
-        // A continent where others stand with more than 9 armies is not worth building on.
-        if (probe.PASSED) {
-            const int16_t c = REG_CONTS[probe.T];
-            if (TOTAL_CONTS[c] <= OWN_IN_CONT(PLAYR, c) + 9) return probe.T;
-        }
-        return RANDOM_OWN_REGION(PLAYR);
-    }
-    default:
-        return RANDOM_OWN_REGION(PLAYR);
-    }
-}
-
-}  // namespace
-
 void INIT_PLAYER_ARMIES(int16_t PLAYR) {
     const int16_t T = PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE ? PROMPTS.INITIAL_REGION()
-                                                                          : CHOOSE_COMPUTER_INITIAL_REGION(PLAYR);
+                                                                          : COMPUTER_PLAYER->INITIAL_REGION(PLAYR);
     // The starting armies are few, so the 999 cap is never reached here.
     if (T >= 1 && T <= MAX_REG) {
         ++REGIONS[T].ARMIES;

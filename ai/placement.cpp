@@ -1,24 +1,9 @@
-#include "ai/reinforcement.h"
+#include "ai/placement.h"
 
-#include "ai/threat.h"
-#include "game/combat.h"
-#include "game/view.h"
-
-int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
-    ARRAY_1<bool, ABS_MAX_CONT> has_region{}, all_held{};
-    all_held.fill(true);
-    for (int16_t r = 1; r <= MAX_REG; ++r) {
-        has_region[REG_CONTS[r]] = true;
-        if (REGIONS[r].PLAYER != PLAYR) all_held[REG_CONTS[r]] = false;
-    }
-    int16_t bonus = 0;
-    for (int16_t c = 1; c <= MAX_CONT; ++c) {
-        if (!has_region[c] || !all_held[c]) continue;
-        CONTS[c] = static_cast<uint8_t>(PLAYR);
-        bonus = static_cast<int16_t>(bonus + CONT_VALUE[c]);
-    }
-    return bonus;
-}
+#include "game/stats.h"
+#include "game/threat.h"
+#include "game/world_data.h"
+#include "platform/system.h"
 
 int16_t RANDOM_OWN_REGION(int16_t PLAYR) {
     int16_t T;
@@ -60,8 +45,6 @@ bool MEGAPOWER_TEST(int16_t PLAYR, int16_t T) {
     return false;
 }
 
-namespace {
-
 int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR) {
     PROBE_RESULT probe;
     if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR && GAME.MEGA_COUNT == MEGA_DURATION) {
@@ -94,20 +77,26 @@ int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR) {
     return PROBE_FALLBACK(PLAYR, probe.T);
 }
 
-}  // namespace
-
-void ALLOCATE_PLAYER_ARMYS(int16_t PLAYR, int16_t NUMBER) {
-    do {
-        int16_t T = 0, N = 1;
-        if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE)
-            PROMPTS.PLACEMENT(PLAYR, NUMBER, T, N);
-        else
-            T = CHOOSE_COMPUTER_PLACEMENT(PLAYR);
-        if (T >= 1 && T <= MAX_REG) {
-            NUMBER = static_cast<int16_t>(NUMBER - N);
-            ADJUST_ARMY_SIZE(T, N);
+int16_t CHOOSE_COMPUTER_INITIAL_REGION(int16_t PLAYR) {
+    switch (GAME.PLAYER_ATTRIBS[PLAYR][INIT_ALLOCATION_STYLE]) {
+    case 1:
+    case 3: {
+        const PROBE_RESULT probe =
+            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_1_3_TEST(PLAYR, T); });
+        return PROBE_FALLBACK(PLAYR, probe.T);
+    }
+    case 2:
+    case 4: {
+        const PROBE_RESULT probe =
+            PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_2_TEST(PLAYR, T); });
+        // A continent where others stand with more than 9 armies is not worth building on.
+        if (probe.PASSED) {
+            const int16_t c = REG_CONTS[probe.T];
+            if (TOTAL_CONTS[c] <= OWN_IN_CONT(PLAYR, c) + 9) return probe.T;
         }
-        VIEW.DISPLAY_REGIONS();
-    } while (NUMBER > 0);
-    VIEW.DISPLAY_PLAYER_STATS(PLAYR);
+        return RANDOM_OWN_REGION(PLAYR);
+    }
+    default:
+        return RANDOM_OWN_REGION(PLAYR);
+    }
 }

@@ -1,0 +1,13 @@
+// The game's own computer players, as the rules ask for them
+// (game/computer_player.h): every player plays by its four styles.
+#include "ai/attack_decision.h"
+#include "ai/movement.h"
+#include "ai/placement.h"
+#include "game/computer_player.h"
+
+constinit const GAME_COMPUTER_PLAYER BUILT_IN_COMPUTER_PLAYER = {
+    CHOOSE_COMPUTER_INITIAL_REGION,
+    CHOOSE_COMPUTER_PLACEMENT,
+    ATTACK_DECISION,
+    MOVE_ARMIES,
+};

@@ -1,0 +1,29 @@
+#pragma once
+// What the rules ask a computer player. A computer player's turn follows the
+// same rules as the human's; only its choices are its own: where each of its
+// armies goes, at the deal and as reinforcements, which attacks it makes and
+// how it moves its armies at the end of the turn. The rules ask for them
+// through COMPUTER_PLAYER, as they ask the human through PROMPTS (game/view.h),
+// and never call the computer players (ai/) directly.
+#include <cstdint>
+
+struct GAME_COMPUTER_PLAYER {
+    // The region for one of PLAYR's starting armies, a region of his.
+    int16_t (*INITIAL_REGION)(int16_t PLAYR);
+    // The region for one of PLAYR's reinforcements, a region of his.
+    int16_t (*PLACEMENT)(int16_t PLAYR);
+    // PLAYR's attacks of the turn, each made through ATTACK (game/combat.h).
+    void (*ATTACK_DECISION)(int16_t PLAYR);
+    // PLAYR's end-of-turn movement; also the human's automove.
+    void (*MOVE_ARMIES)(int16_t PLAYR);
+};
+
+// The game's own computer players: the one table the computer players (ai/)
+// fill in for the rules.
+extern const GAME_COMPUTER_PLAYER BUILT_IN_COMPUTER_PLAYER;
+
+// The computer player the rules ask, BUILT_IN_COMPUTER_PLAYER until another is
+// set. Every computer player of a game is the same one; each decision names
+// the player it is made for.
+extern const GAME_COMPUTER_PLAYER* COMPUTER_PLAYER;
+void SET_COMPUTER_PLAYER(const GAME_COMPUTER_PLAYER& player);
