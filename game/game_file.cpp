@@ -171,9 +171,11 @@ bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
     if (!in_range(g.MEGAPOWER, 0, np) || !in_range(g.HUMAN_PLAYER, 0, np) || !in_range(g.PREV_HUMAN, 0, np))
         return false;
     if ((g.SIMULATION_MODE != 0) != (g.HUMAN_PLAYER == 0)) return false;
-    // A game that no number of regions can win, a turn count gone negative, a
-    // level the map screen has no rule for or a move limit the forms never give.
-    if (!in_range(g.END_CONDITION, 1, ABS_MAX_REG) || g.TURN < 0 || !in_range(g.LEVEL, 1, 4) ||
+    // A game that no number of regions can win, a level the map screen has no
+    // rule for or a move limit the forms never give. The round counter takes
+    // any value: in play too it goes on from -32768 past round 32767, and no
+    // table is indexed by it.
+    if (!in_range(g.END_CONDITION, 1, ABS_MAX_REG) || !in_range(g.LEVEL, 1, 4) ||
         !in_range(g.NUM_MOVE_ARMIES, 1, 99) || !in_range(g.MEGA_COUNT, 0, MEGA_DURATION))
         return false;
 

@@ -490,7 +490,6 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"regions to win -1", [](BYTES& b) { PUT16(b, 21, -1); }},
         {"regions to win 53", [](BYTES& b) { PUT16(b, 21, 53); }},
         {"regions to win 43 on a world of 42", [](BYTES& b) { PUT16(b, 21, 43); }},
-        {"turn -1", [](BYTES& b) { PUT16(b, 25, -1); }},
         {"level 0", [](BYTES& b) { PUT16(b, 23, 0); }},
         {"level 5", [](BYTES& b) { PUT16(b, 23, 5); }},
         {"armies to move 0", [](BYTES& b) { PUT16(b, 71, 0); }},
@@ -757,4 +756,20 @@ TEST_F(GameFileTest, ASaveReachesTheDiskBeforeAndAfterTheRename) {
     EXPECT_TRUE(SAVE_GAME("GAME1.SAV"));
     EXPECT_EQ(GET16(READ_BYTES("GAME1.SAV"), 25), 700);
     EXPECT_EQ(IORESULT(), 0);
+}
+
+// The counter of rounds is 16 bits: past round 32767 it goes on from -32768.
+// Every value it holds is saved as it stands and loads again.
+TEST_F(GameFileTest, EveryTurnTheCounterHoldsIsSavedAndLoaded) {
+    for (const int round : {0, 1, 32767, 32768, 40000, 65535}) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GIVEN_STATE();
+        GAME.TURN = static_cast<int16_t>(round);
+        ASSERT_TRUE(SAVE_GAME("LONG.SAV"));
+        const std::vector<uint8_t> bytes = READ_BYTES("LONG.SAV");
+        EXPECT_EQ(bytes[25] | bytes[26] << 8, round);
+        GAME.TURN = 5;
+        ASSERT_TRUE(LOAD_GAME("LONG.SAV"));
+        EXPECT_EQ(GAME.TURN, static_cast<int16_t>(round));
+    }
 }
