@@ -1,7 +1,10 @@
 // Saved games: the 992-byte record written and read field by field.
 #include "game/game_file.h"
 
+#include <optional>
+#include <random>
 #include <span>
+#include <string_view>
 
 #include "game/records_io.h"
 #include "game/world_file.h"
@@ -9,10 +12,6 @@
 DOS_FILE GAME_FILE;
 
 namespace {
-
-// Whether the last OPEN_GAME_FILE made the file, so that a failed save can take
-// away the empty file it left.
-bool game_file_created = false;
 
 template <typename T>
 bool in_range(T value, long low, long high) {
@@ -23,14 +22,31 @@ bool is_boolean(uint8_t b) { return b <= 1; }
 
 // The temporary copy a save is written to before it takes the file's place:
 // the same name with the extension DOS programs use for such files, or, when a
-// file of that name is there already (another program's, perhaps read-only),
-// one of $01..$99. The copy is created new, so that a failed save removes
-// nothing but what it made itself.
+// file of that name is there already, one of $01..$99. The copy is created new,
+// so that a failed save removes nothing but what it made itself.
+//
+// A save cut short leaves its copy behind, and a copy of ours cannot be told
+// from another program's file of that name (a copy of a save is a save), so
+// none of them is ever removed. When all the names are taken the copy gets one
+// that no one has: the extension "$" and six letters and digits drawn at
+// random, which no DOS program makes.
 bool create_temporary(const std::string& filename, DOS_FILE& temp) {
     std::size_t dot = filename.rfind('.');
     const std::string base = dot == std::string::npos ? filename : filename.substr(0, dot);
-    for (int n = 0; n <= 99; ++n) {
-        std::string ext = n == 0 ? "$$$" : (n < 10 ? "$0" : "$") + std::to_string(n);
+    static constexpr std::string_view LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::optional<std::random_device> random;
+    // 100 draws from 62^6 names: only a folder that holds them all runs out.
+    for (int n = 0; n < 200; ++n) {
+        std::string ext;
+        if (n == 0) {
+            ext = "$$$";
+        } else if (n < 100) {
+            ext = (n < 10 ? "$0" : "$") + std::to_string(n);
+        } else {
+            if (!random) random.emplace();
+            ext = "$";
+            for (int i = 0; i < 6; ++i) ext += LETTERS[(*random)() % LETTERS.size()];
+        }
         ASSIGN(temp, base + "." + ext);
         CREATE_NEW(temp, 1);
         const int16_t error = IORESULT();
@@ -155,9 +171,11 @@ bool SAVE_RECORD_VALID(const SAVE_DATA_REC& s) {
     if (!in_range(g.MEGAPOWER, 0, np) || !in_range(g.HUMAN_PLAYER, 0, np) || !in_range(g.PREV_HUMAN, 0, np))
         return false;
     if ((g.SIMULATION_MODE != 0) != (g.HUMAN_PLAYER == 0)) return false;
-    // A game that no number of regions can win, a turn count gone negative, a
-    // level the map screen has no rule for or a move limit the forms never give.
-    if (!in_range(g.END_CONDITION, 1, ABS_MAX_REG) || g.TURN < 0 || !in_range(g.LEVEL, 1, 4) ||
+    // A game that no number of regions can win, a level the map screen has no
+    // rule for or a move limit the forms never give. The round counter takes
+    // any value: in play too it goes on from -32768 past round 32767, and no
+    // table is indexed by it.
+    if (!in_range(g.END_CONDITION, 1, ABS_MAX_REG) || !in_range(g.LEVEL, 1, 4) ||
         !in_range(g.NUM_MOVE_ARMIES, 1, 99) || !in_range(g.MEGA_COUNT, 0, MEGA_DURATION))
         return false;
 
@@ -203,14 +221,12 @@ bool SAVE_FITS_WORLD(const SAVE_DATA_REC& s, int16_t max_reg, int16_t max_cont) 
 
 int16_t OPEN_GAME_FILE(const std::string& file_name) {
     IORESULT();  // an error left over from elsewhere must not block this open
-    game_file_created = false;
     ASSIGN(GAME_FILE, file_name);
     RESET(GAME_FILE, SAVE_RECORD_SIZE);
     int16_t result = IORESULT();
     if (result == IO_FILE_NOT_FOUND) {
         REWRITE(GAME_FILE, SAVE_RECORD_SIZE);
         result = IORESULT();
-        game_file_created = result == 0;
     }
     if (result != 0) return result;
     SEEK(GAME_FILE, 0);
@@ -218,27 +234,27 @@ int16_t OPEN_GAME_FILE(const std::string& file_name) {
 }
 
 // The new record and the old file's tail go to a temporary copy first, which
-// takes the file's place only once every byte of it has been written: a disk
-// that fills up half-way leaves the previous save whole.
+// takes the file's place only once every byte of it has been written and has
+// reached the disk: a disk that fills up half-way, a kill or a power cut leaves
+// the previous save whole, and a first save leaves no file of its name.
 bool SAVE_GAME(const std::string& filename) {
     SAVE_BYTES bytes;
     ENCODE_SAVE_RECORD(CURRENT_SAVE_RECORD(), bytes);
 
-    // Opening the file in place first keeps the rules of an in-place save: a
-    // read-only file, a directory or a name that cannot be made fails here.
-    if (OPEN_GAME_FILE(filename) != 0) return false;
-    const bool created = game_file_created;
-    CLOSE(GAME_FILE);
-
-    DOS_FILE old_file, temp;
-    if (!create_temporary(filename, temp)) {
-        if (created) ERASE(GAME_FILE);
-        IORESULT();
-        return false;
-    }
+    // An existing file is opened in place, as an in-place save would open it: a
+    // read-only file or a directory fails here. A new name is not made until the
+    // copy is renamed to it; a name that cannot be made fails there.
+    IORESULT();  // an error left over from elsewhere must not block this save
+    DOS_FILE old_file;
     ASSIGN(old_file, filename);
     RESET(old_file, 1);
-    const int32_t old_size = FILESIZE(old_file);
+    const int16_t open_error = IORESULT();
+    if (open_error != 0 && open_error != IO_FILE_NOT_FOUND) return false;
+    const int32_t old_size = open_error == 0 ? FILESIZE(old_file) : 0;
+    if (IORESULT() != 0) return false;
+
+    DOS_FILE temp;
+    if (!create_temporary(filename, temp)) return false;
     for (uint8_t b : bytes) WRITE_RECORD(temp, &b);
     if (old_size > SAVE_RECORD_SIZE) {
         SEEK(old_file, SAVE_RECORD_SIZE);
@@ -248,15 +264,18 @@ bool SAVE_GAME(const std::string& filename) {
             WRITE_RECORD(temp, &b);
         }
     }
-    CLOSE(old_file);
+    if (open_error == 0) CLOSE(old_file);
+    COMMIT(temp);
     CLOSE(temp);
     RENAME(temp, filename);
-    if (IORESULT() == 0) return true;
-
-    // Each removal on its own: a failed first one would leave an error that skips the second.
+    if (IORESULT() == 0) {
+        // The save has taken the old one's place; a folder the host cannot keep
+        // now changes nothing of that.
+        COMMIT_FOLDER(filename);
+        IORESULT();
+        return true;
+    }
     ERASE(temp);
-    IORESULT();
-    if (created) ERASE(old_file);
     IORESULT();
     return false;
 }

@@ -37,8 +37,10 @@ extern DOS_FILE GAME_FILE;
 // Opens the saved game for reading and writing, creating it empty when it does
 // not exist; 0, or the I/O error of the step that failed.
 int16_t OPEN_GAME_FILE(const std::string& file_name);
-// Writes the current game. A file of that name keeps everything after its first
-// 992 bytes, and stays as it was when the save fails part-way.
+// Writes the current game through a temporary copy that is on the disk before
+// it is renamed to `filename`. A file of that name keeps everything after its
+// first 992 bytes, and stays as it was when the save fails or is cut short; a
+// new name exists only once the save is whole.
 bool SAVE_GAME(const std::string& filename);
 // Reads a saved game into the globals. False, with no global changed, when the
 // file is short or unreadable, holds values the game cannot play with, or names

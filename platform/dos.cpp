@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host_files.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/video_bios.h"
@@ -30,6 +31,10 @@ int16_t pending_error = 0;
 int64_t disk_space = -1;
 // The folder of the shipped data files (DOS_SET_DATA_DIR); empty for none.
 std::string data_dir;
+// DOS_SET_DISK_HOOK's hook; empty for none.
+std::function<bool(const std::string&)> disk_hook;
+
+bool disk_allows(const std::string& step) { return !disk_hook || disk_hook(step); }
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -223,9 +228,12 @@ void DOS_RESET() {
     DOSERROR = 0;
     pending_error = 0;
     disk_space = -1;
+    disk_hook = nullptr;
 }
 
 void DOS_SET_DISK_SPACE(int64_t bytes) { disk_space = bytes; }
+
+void DOS_SET_DISK_HOOK(std::function<bool(const std::string& step)> hook) { disk_hook = std::move(hook); }
 
 void DOS_SET_DATA_DIR(std::string_view dir) { data_dir = std::string(dir); }
 
@@ -383,6 +391,33 @@ void CLOSE(DOS_FILE& f) {
     if (!flushed || !closed) fail(IO_DISK_WRITE_ERROR);
 }
 
+namespace {
+
+// In the browser the folder lives in the page's storage, which the page stores
+// itself when the program next waits, keeping the files other tabs stored. A
+// sync from here would store the folder at once, past those rules, so there a
+// commit only empties the stream's buffer.
+#ifdef __EMSCRIPTEN__
+bool commit_file(std::FILE* file) { return std::fflush(file) == 0; }
+bool commit_folder(const std::string&) { return true; }
+#else
+bool commit_file(std::FILE* file) { return SYNC_FILE(file); }
+bool commit_folder(const std::string& name) { return SYNC_FOLDER_OF(DOS_RESOLVE_NAME(name)); }
+#endif
+
+}  // namespace
+
+void COMMIT(DOS_FILE& f) {
+    if (!usable(f)) return;
+    if (!disk_allows("COMMIT " + f.NAME) || !commit_file(f.HANDLE)) fail(IO_DISK_WRITE_ERROR);
+}
+
+void COMMIT_FOLDER(std::string_view name_view) {
+    if (pending_error) return;
+    const std::string name(name_view);
+    if (!disk_allows("COMMIT FOLDER " + name) || !commit_folder(name)) fail(IO_DISK_WRITE_ERROR);
+}
+
 void RENAME(DOS_FILE& f, std::string_view new_name) {
     if (pending_error) return;
     if (f.HANDLE) {
@@ -393,6 +428,10 @@ void RENAME(DOS_FILE& f, std::string_view new_name) {
     std::string to = DOS_RESOLVE_NAME(new_name);
     if (f.NAME.empty() || new_name.empty()) {
         fail(IO_FILE_NOT_FOUND);
+        return;
+    }
+    if (!disk_allows("RENAME " + f.NAME + " " + std::string(new_name))) {
+        fail(IO_ACCESS_DENIED);
         return;
     }
     if (std::rename(from.c_str(), to.c_str()) != 0) {

@@ -4,6 +4,7 @@
 // directory, as on DOS.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,20 @@ int16_t IORESULT();  // the pending error number, 0 for none; clears it
 // copy is never missing. DOS Erase. Both close the file first if it is open.
 void RENAME(DOS_FILE& f, std::string_view new_name);
 void ERASE(DOS_FILE& f);
+// DOS Commit File: what was written to the open file goes to the disk itself,
+// not only to the system's buffers, so that a power cut after it finds the
+// bytes there (error 101 when the disk refuses, 103 when the file is not open).
+// In the browser, whose page stores the folder itself when the program waits,
+// both commits leave the rest to the page.
+void COMMIT(DOS_FILE& f);
+// The same for the folder that holds `name`: its entries as they stand, a
+// RENAME into it among them. Error 101 when the folder cannot be opened or
+// kept; some hosts refuse to open a folder that can still be written to.
+void COMMIT_FOLDER(std::string_view name);
+// Test hook, called with "COMMIT name", "COMMIT FOLDER name" or "RENAME from to"
+// before the step is carried out: false makes the step fail as the disk would
+// (101, or 5 for a rename). None (the default, restored by DOS_RESET) lets all pass.
+void DOS_SET_DISK_HOOK(std::function<bool(const std::string& step)> hook);
 // Test hook: the bytes the disk still takes. A record write that does not fit
 // writes what fits and fails with 101 (disk full). Negative: no limit, the
 // default that DOS_RESET restores.

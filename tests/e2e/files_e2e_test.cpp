@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/game_file.h"
 #include "game/world_file.h"
 #include "tests/support/program_run.h"
 
@@ -99,4 +100,43 @@ TEST_F(FilesEndToEnd, ABadScriptLineIsShownWithItsControlCharactersEscaped) {
     EXPECT_TRUE(SHOWS(out, "line 2: unknown key name \"\\x1B[2J\\x07\"")) << out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
     EXPECT_EQ(out.find('\x07'), std::string::npos);
+}
+
+// A simulation of three players on the built-in world near its 32767th round:
+// the counter goes on from -32768, the game is saved there and loads again.
+TEST_F(FilesEndToEnd, AGamePastRound32767IsSavedAndLoadsAgain) {
+    SAVE_DATA_REC s{};
+    s.WORLD_FILE_NAME = "world90.wld";
+    s.GAME.NUM_PLAYERS = 3;
+    s.GAME.SIMULATION_MODE = 1;
+    s.GAME.END_CONDITION = 42;
+    s.GAME.LEVEL = 1;
+    s.GAME.TURN = 32767;
+    s.GAME.NUM_MOVE_ARMIES = 5;
+    for (int p = 1; p <= ABS_MAX_PLAYER; ++p)
+        for (int a = 1; a <= MAX_ATTRIB; ++a) s.GAME.PLAYER_ATTRIBS[p][a] = 2;
+    for (int16_t r = 1; r <= 42; ++r) {
+        const int16_t p = static_cast<int16_t>(r % 3 + 1);
+        s.REGIONS[r] = {3, p};
+        s.PLAYERS[p].REGS++;
+        s.PLAYERS[p].ARMIES += 3;
+    }
+    s.CURR_PLAYER = 3;
+    SAVE_BYTES bytes;
+    ENCODE_SAVE_RECORD(s, bytes);
+    std::ofstream(run / "LATE.SAV", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    const int status = PLAY_HERE("wait\ntype 2\nwait\ntype late\nkey Enter\nwait\nsnap-text " + PATH("loaded.txt") +
+                                 "\nkey Space\npause 3000\nsnap-text " + PATH("turn.txt") + "\ntype f\nwait\ntype past\nkey Enter\nwait\nsnap-text " +
+                                 PATH("saved.txt") + "\nkey Space\npause 1000\ntype g\nwait\ntype past\nkey Enter\nwait\n"
+                                 "snap-text " + PATH("reloaded.txt") + "\n");
+    EXPECT_EQ(status, 3) << OUTPUT();
+    EXPECT_TRUE(SHOWS(READ(PATH("loaded.txt")), "Game loaded OK. In simulation.")) << READ(PATH("loaded.txt"));
+    EXPECT_TRUE(SHOWS(READ(PATH("turn.txt")), "Turn : -32")) << READ(PATH("turn.txt"));
+    const std::string saved = READ(PATH("saved.txt"));
+    EXPECT_TRUE(SHOWS(saved, "Game saved OK.")) << saved;
+    const std::string past = READ((run / "PAST.SAV").string());
+    ASSERT_GE(past.size(), 992u);
+    EXPECT_LT(static_cast<int16_t>(static_cast<uint8_t>(past[25]) | static_cast<uint8_t>(past[26]) << 8), 0);
+    EXPECT_TRUE(SHOWS(READ(PATH("reloaded.txt")), "Game loaded OK. In simulation.")) << READ(PATH("reloaded.txt"));
 }

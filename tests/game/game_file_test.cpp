@@ -3,7 +3,11 @@
 // must refuse without touching the game.
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -223,8 +227,30 @@ bool EXISTS(const std::string& name) { return std::filesystem::exists(name); }
 
 bool TEMPORARY_FILES_LEFT() {
     for (const auto& e : std::filesystem::directory_iterator("."))
-        if (e.path().extension() == ".$$$") return true;
+        if (e.path().extension().string().starts_with(".$")) return true;
     return false;
+}
+
+// Every entry of the current folder: its bytes (none for a folder) and its permissions.
+struct ENTRY {
+    std::vector<uint8_t> BYTES;
+    std::filesystem::perms PERMS;
+    bool operator==(const ENTRY&) const = default;
+};
+std::map<std::string, ENTRY> FOLDER() {
+    std::map<std::string, ENTRY> entries;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        const std::string name = e.path().filename().string();
+        entries[name] = {e.is_regular_file() ? READ_BYTES(name) : std::vector<uint8_t>{}, e.status().permissions()};
+    }
+    return entries;
+}
+
+// The temporary names of a save as GAME1.SAV, in the order they are tried.
+std::vector<std::string> TEMPORARY_NAMES() {
+    std::vector<std::string> names = {"GAME1.$$$"};
+    for (int n = 1; n <= 99; ++n) names.push_back((n < 10 ? "GAME1.$0" : "GAME1.$") + std::to_string(n));
+    return names;
 }
 
 // A fresh machine, the built-in world written as world90.wld in a scratch
@@ -464,7 +490,6 @@ TEST_F(GameFileTest, DamagedFilesAreRefusedAndChangeNothing) {
         {"regions to win -1", [](BYTES& b) { PUT16(b, 21, -1); }},
         {"regions to win 53", [](BYTES& b) { PUT16(b, 21, 53); }},
         {"regions to win 43 on a world of 42", [](BYTES& b) { PUT16(b, 21, 43); }},
-        {"turn -1", [](BYTES& b) { PUT16(b, 25, -1); }},
         {"level 0", [](BYTES& b) { PUT16(b, 23, 0); }},
         {"level 5", [](BYTES& b) { PUT16(b, 23, 5); }},
         {"armies to move 0", [](BYTES& b) { PUT16(b, 71, 0); }},
@@ -598,4 +623,153 @@ TEST_F(GameFileTest, AMissingSaveIsNotLoaded) {
     const GAME_PICTURE before = PICTURE();
     EXPECT_FALSE(LOAD_GAME("NONE.SAV"));
     EXPECT_TRUE(PICTURE() == before);
+}
+
+// A save cut short leaves its temporary copy, which no one can tell from
+// another program's file of that name: neither may stop a save, and both stay.
+TEST_F(GameFileTest, EveryTemporaryNameTakenStillLetsTheSaveThrough) {
+    SAVE_BYTES ours;
+    ENCODE_SAVE_RECORD(CURRENT_SAVE_RECORD(), ours);
+    struct CASE {
+        const char* WHAT;
+        std::vector<uint8_t> CONTENT;
+        bool READ_ONLY;
+    };
+    for (const CASE& c : {CASE{"100 copies left by saves cut short", {ours.begin(), ours.end()}, false},
+                          CASE{"100 read-only files of another program", {'m', 'i', 'n', 'e'}, true}}) {
+        SCOPED_TRACE(c.WHAT);
+        SetUp();
+        std::filesystem::remove("GAME1.SAV");
+        for (const std::string& name : TEMPORARY_NAMES()) {
+            WRITE_BYTES(name, c.CONTENT);
+            if (c.READ_ONLY) chmod(name.c_str(), 0444);
+        }
+        const std::map<std::string, ENTRY> before = FOLDER();
+        GIVEN_STATE();
+        ASSERT_TRUE(SAVE_GAME("GAME1.SAV"));
+        std::map<std::string, ENTRY> after = FOLDER();
+        ASSERT_EQ(after.count("GAME1.SAV"), 1u);
+        EXPECT_EQ(after["GAME1.SAV"].BYTES, GIVEN_BYTES());
+        after.erase("GAME1.SAV");
+        EXPECT_TRUE(after == before) << "every other file as it was, and no copy left";
+
+        // Saved again over the first, and a save that fails: still nothing else touched.
+        GAME.TURN = 600;
+        ASSERT_TRUE(SAVE_GAME("GAME1.SAV"));
+        EXPECT_EQ(GET16(READ_BYTES("GAME1.SAV"), 25), 600);
+        const std::map<std::string, ENTRY> saved = FOLDER();
+        DOS_SET_DISK_SPACE(100);
+        EXPECT_FALSE(SAVE_GAME("GAME1.SAV"));
+        DOS_SET_DISK_SPACE(-1);
+        EXPECT_TRUE(FOLDER() == saved);
+        EXPECT_EQ(IORESULT(), 0);
+        for (const std::string& name : TEMPORARY_NAMES()) chmod(name.c_str(), 0644);
+    }
+}
+
+// A save killed before its copy takes the file's place: the first save of a
+// name leaves no file of that name, an earlier save stays whole, and the copy
+// left behind stops no later save.
+TEST_F(GameFileTest, ASaveKilledBeforeTheRenameLeavesNoEmptySave) {
+    GIVEN_STATE();
+    const auto KILLED_SAVE = [](const std::string& name) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            DOS_SET_DISK_HOOK([](const std::string& step) {
+                if (step.starts_with("RENAME")) _exit(0);
+                return true;
+            });
+            SAVE_GAME(name);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the rename";
+    };
+    KILLED_SAVE("GAME1.SAV");
+    EXPECT_FALSE(EXISTS("GAME1.SAV"));
+    EXPECT_EQ(READ_BYTES("GAME1.$$$"), GIVEN_BYTES()) << "the copy left, whole";
+
+    ASSERT_TRUE(SAVE_GAME("GAME1.SAV"));
+    EXPECT_EQ(READ_BYTES("GAME1.SAV"), GIVEN_BYTES());
+    GAME.TURN = 600;
+    KILLED_SAVE("GAME1.SAV");
+    EXPECT_EQ(READ_BYTES("GAME1.SAV"), GIVEN_BYTES()) << "the earlier save untouched";
+    EXPECT_EQ(GET16(READ_BYTES("GAME1.$01"), 25), 600);
+    EXPECT_TRUE(EXISTS("GAME1.$$$"));
+}
+
+// Where the file cannot be saved, the save fails before or at the rename and
+// leaves the folder as it found it.
+TEST_F(GameFileTest, ASaveThatCannotBeMadeLeavesTheFolderAsItWas) {
+    GIVEN_STATE();
+    std::filesystem::create_directory("GAME1.SAV");
+    WRITE_BYTES("LOCKED.SAV", std::vector<uint8_t>(992, 7));
+    chmod("LOCKED.SAV", 0444);
+    struct CASE {
+        const char* WHAT;
+        std::string NAME;
+        std::function<bool(const std::string&)> DISK;
+    };
+    const std::vector<CASE> cases = {
+        {"a folder of that name", "GAME1.SAV", nullptr},
+        {"a read-only file", "LOCKED.SAV", nullptr},
+        {"a folder that is not there", "nodir/GAME2.SAV", nullptr},
+        {"a name too long for the host", std::string(300, 'G') + ".SAV", nullptr},
+        {"a name the rename cannot make", "GAME2.SAV", [](const std::string& s) { return !s.starts_with("RENAME"); }},
+        {"a copy the disk cannot keep", "GAME2.SAV", [](const std::string& s) { return !s.starts_with("COMMIT G"); }},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.WHAT);
+        const std::map<std::string, ENTRY> before = FOLDER();
+        DOS_SET_DISK_HOOK(c.DISK);
+        EXPECT_FALSE(SAVE_GAME(c.NAME));
+        DOS_SET_DISK_HOOK(nullptr);
+        EXPECT_TRUE(FOLDER() == before);
+        EXPECT_EQ(IORESULT(), 0);
+    }
+    chmod("LOCKED.SAV", 0644);
+}
+
+// The copy's bytes are on the disk before it takes the old file's place, and
+// the folder after: a power cut finds the old save or the new one whole.
+TEST_F(GameFileTest, ASaveReachesTheDiskBeforeAndAfterTheRename) {
+    GIVEN_STATE();
+    ASSERT_TRUE(SAVE_GAME("GAME1.SAV"));
+    std::vector<std::string> steps;
+    DOS_SET_DISK_HOOK([&](const std::string& step) {
+        steps.push_back(step);
+        if (step.starts_with("RENAME")) {
+            EXPECT_EQ(READ_BYTES("GAME1.$$$").size(), 992u) << "the copy written whole";
+        }
+        return true;
+    });
+    GAME.TURN = 600;
+    ASSERT_TRUE(SAVE_GAME("GAME1.SAV"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"COMMIT GAME1.$$$", "RENAME GAME1.$$$ GAME1.SAV", "COMMIT FOLDER GAME1.SAV"}));
+
+    // The rename has been made when the folder cannot be kept: the new save is
+    // there, and nothing more can be done about it.
+    DOS_SET_DISK_HOOK([](const std::string& step) { return !step.starts_with("COMMIT FOLDER"); });
+    GAME.TURN = 700;
+    EXPECT_TRUE(SAVE_GAME("GAME1.SAV"));
+    EXPECT_EQ(GET16(READ_BYTES("GAME1.SAV"), 25), 700);
+    EXPECT_EQ(IORESULT(), 0);
+}
+
+// The counter of rounds is 16 bits: past round 32767 it goes on from -32768.
+// Every value it holds is saved as it stands and loads again.
+TEST_F(GameFileTest, EveryTurnTheCounterHoldsIsSavedAndLoaded) {
+    for (const int round : {0, 1, 32767, 32768, 40000, 65535}) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GIVEN_STATE();
+        GAME.TURN = static_cast<int16_t>(round);
+        ASSERT_TRUE(SAVE_GAME("LONG.SAV"));
+        const std::vector<uint8_t> bytes = READ_BYTES("LONG.SAV");
+        EXPECT_EQ(bytes[25] | bytes[26] << 8, round);
+        GAME.TURN = 5;
+        ASSERT_TRUE(LOAD_GAME("LONG.SAV"));
+        EXPECT_EQ(GAME.TURN, static_cast<int16_t>(round));
+    }
 }

@@ -258,6 +258,62 @@ TEST_F(DOS, AFailedWriteIsError101) {
     EXPECT_TRUE(write_result == IO_DISK_WRITE_ERROR || close_result == IO_DISK_WRITE_ERROR);
 }
 
+// A commit flushes what the stream holds and asks the disk to keep it; a disk
+// that refuses, a file not open or a folder not there fail as a write would.
+TEST_F(DOS, CommitsAndWhatTheDiskRefuses) {
+    std::vector<std::string> steps;
+    DOS_SET_DISK_HOOK([&](const std::string& step) {
+        steps.push_back(step);
+        return step.find("refused") == std::string::npos;
+    });
+    DOS_FILE f;
+    ASSIGN(f, "kept.dat");
+    REWRITE(f, 2);
+    WRITE_RECORD(f, "ab");
+    COMMIT(f);
+    EXPECT_EQ(IORESULT(), 0);
+    {
+        std::ifstream in("kept.dat", std::ios::binary);  // no longer in the stream's buffer
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "ab");
+    }
+    CLOSE(f);
+    COMMIT_FOLDER("KEPT.DAT");
+    EXPECT_EQ(IORESULT(), 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"COMMIT kept.dat", "COMMIT FOLDER KEPT.DAT"}));
+
+    COMMIT(f);
+    EXPECT_EQ(IORESULT(), IO_FILE_NOT_OPEN);
+    COMMIT_FOLDER("nodir/x.dat");
+    EXPECT_EQ(IORESULT(), IO_DISK_WRITE_ERROR);
+    COMMIT_FOLDER("refused.dat");
+    EXPECT_EQ(IORESULT(), IO_DISK_WRITE_ERROR);
+    RENAME(f, "refused.dat");
+    EXPECT_EQ(IORESULT(), IO_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::exists("kept.dat"));
+    EXPECT_FALSE(std::filesystem::exists("refused.dat"));
+    ASSIGN(f, "refused.dat");
+    REWRITE(f, 2);
+    COMMIT(f);
+    EXPECT_EQ(IORESULT(), IO_DISK_WRITE_ERROR);
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+
+    // A write the disk cannot take shows at the commit at the latest.
+    if (std::filesystem::exists("/dev/full")) {
+        ASSIGN(f, "/dev/full");
+        REWRITE(f, 2);
+        WRITE_RECORD(f, "ab");
+        COMMIT(f);
+        EXPECT_EQ(IORESULT(), IO_DISK_WRITE_ERROR);
+    }
+    DOS_RESET();
+    steps.clear();
+    ASSIGN(f, "kept.dat");
+    RESET(f, 2);
+    COMMIT(f);
+    EXPECT_TRUE(steps.empty()) << "the hook is gone after DOS_RESET";
+}
+
 TEST_F(DOS, TextFilesReadLineByLine) {
     MAKE_FILE("zandrik.hlp", "notes\r\n@@\r\nTitle\nlast line");
     DOS_TEXT t;
