@@ -284,7 +284,16 @@ bool LOAD_GAME(const std::string& filename) {
     // A load only reads: a write-protected save loads as well as any other.
     const uint8_t mode = FILEMODE;
     FILEMODE = 0;
-    const int16_t open_error = OPEN_GAME_FILE(filename);
+    // The open makes a missing file, for a save's sake; a load of a name that is
+    // not there (gone since the dialogue listed it) fails before it, so that no
+    // empty save is left behind for the next listing to offer.
+    DOS_FILE probe;
+    ASSIGN(probe, filename);
+    RESET(probe, SAVE_RECORD_SIZE);
+    const int16_t probe_error = IORESULT();
+    CLOSE(probe);
+    IORESULT();
+    const int16_t open_error = probe_error == IO_FILE_NOT_FOUND ? probe_error : OPEN_GAME_FILE(filename);
     FILEMODE = mode;
     if (open_error != 0) return false;
     SAVE_BYTES bytes{};

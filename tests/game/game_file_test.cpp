@@ -623,6 +623,8 @@ TEST_F(GameFileTest, AMissingSaveIsNotLoaded) {
     const GAME_PICTURE before = PICTURE();
     EXPECT_FALSE(LOAD_GAME("NONE.SAV"));
     EXPECT_TRUE(PICTURE() == before);
+    // Nor is an empty one left in its place for the load dialogue to offer.
+    EXPECT_FALSE(std::filesystem::exists("NONE.SAV"));
 }
 
 // A save cut short leaves its temporary copy, which no one can tell from
