@@ -2,17 +2,21 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
+#include "platform/host_files.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Far above any file the game writes (a few hundred bytes), and small enough to
+// read at once: whatever is longer is no settings file of ours.
+constexpr std::size_t MAX_SETTINGS_FILE = 64 * 1024;
 
 // The file's keys, as options of a command line that only the file feeds.
 struct SETTING_VALUES {
@@ -46,14 +50,19 @@ void add_keys(CLI::App& app, SETTINGS& s, SETTING_VALUES& v, bool writing) {
 bool READ_SETTINGS(const std::string& path, SETTINGS& settings, std::string& error) {
     std::error_code ec;
     if (path.empty() || !fs::exists(path, ec)) return true;
+    std::string text, why;
+    if (!READ_REGULAR_FILE(path, MAX_SETTINGS_FILE, text, why)) {
+        error = "the settings file " + path + " was not read (" + why + ")";
+        return false;
+    }
     SETTINGS read = settings;
     SETTING_VALUES v;
     CLI::App app;
     app.allow_config_extras(true);
     add_keys(app, read, v, false);
-    app.set_config("--config", path, "", true);
+    std::istringstream in(text);
     try {
-        app.parse(std::vector<std::string>{});
+        app.parse_from_stream(in);
     } catch (const CLI::ParseError& e) {
         error = "the settings file " + path + " was not read (" + e.what() + ")";
         return false;
@@ -84,24 +93,14 @@ bool WRITE_SETTINGS(const std::string& path, const SETTINGS& settings, std::stri
         return false;
     }
     std::error_code ec;
-    fs::path file(path);
+    const fs::path file(path);
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# Velmoria's settings, written when the game ends; the command line overrides them.\n"
-            << SETTINGS_TEXT(settings);
-        out.flush();
-        if (!out) {
-            error = "cannot write the settings file " + path;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot write the settings file " + path + " (" + ec.message() + ")";
-        std::remove(temporary.c_str());
+    const std::string text =
+        "# Velmoria's settings, written when the game ends; the command line overrides them.\n" +
+        SETTINGS_TEXT(settings);
+    std::string why;
+    if (!REPLACE_FILE(file, text, why)) {
+        error = "cannot write the settings file " + path + " (" + why + ")";
         return false;
     }
     return true;

@@ -19,11 +19,15 @@ constexpr int MAX_SPEED = 100;
 
 // Reads the file over `settings`. A missing file leaves them as they are and is
 // no error; a file that cannot be read as settings leaves them too, and returns
-// false with a one-line reason. Unknown keys are ignored, so that a newer
-// version's file still loads.
+// false with a one-line reason: one that is no regular file (nor a link to one)
+// or holds more than 64 KiB is not read at all. Unknown keys are ignored, so
+// that a newer version's file still loads.
 bool READ_SETTINGS(const std::string& path, SETTINGS& settings, std::string& error);
-// Writes them through a temporary copy that replaces the file in one step, making
-// the folder when needed; false with a one-line reason when that fails.
+// Writes them through a temporary copy of its own that replaces the file in one
+// step (platform/host_files.h), making the folder when needed: a reader finds
+// the old file whole or the new one. A link to a file is written through, and
+// anything else that is no regular file is left alone. False with a one-line
+// reason when the file was not written.
 bool WRITE_SETTINGS(const std::string& path, const SETTINGS& settings, std::string& error);
 // The file's text for these settings.
 std::string SETTINGS_TEXT(const SETTINGS& settings);

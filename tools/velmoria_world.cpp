@@ -16,6 +16,7 @@
 
 #include "game/world_data.h"
 #include "game/world_file.h"
+#include "platform/host_files.h"
 #include "tools/world_picture.h"
 #include "tools/world_text.h"
 
@@ -44,37 +45,26 @@ bool READ_WHOLE_FILE(const std::string& path, std::string& content, std::string&
     return true;
 }
 
-// The files of a world are written beside their targets first and renamed over
-// them only when all of them are written, so that a failed write leaves the
-// world that was there before, whole.
+// The files of a world replace the ones there together (platform/host_files.h):
+// a failed write leaves the world that was there before, whole.
 struct OUTPUT_FILE {
     std::filesystem::path PATH;
     std::vector<uint8_t> BYTES;
 };
 
 bool WRITE_FILES(const std::vector<OUTPUT_FILE>& files, std::string& why) {
-    std::error_code ec;
-    auto part_of = [](const OUTPUT_FILE& f) { return std::filesystem::path(f.PATH.string() + ".part"); };
-    auto discard = [&] {
-        for (const OUTPUT_FILE& f : files) std::filesystem::remove(part_of(f), ec);
-    };
+    FILE_REPLACEMENT replacement;
     for (const OUTPUT_FILE& f : files) {
-        std::ofstream out(part_of(f), std::ios::binary | std::ios::trunc);
-        if (out) out.write(reinterpret_cast<const char*>(f.BYTES.data()), static_cast<std::streamsize>(f.BYTES.size()));
-        if (out) out.close();
-        if (!out) {
-            why = "cannot write " + f.PATH.string() + ": " + std::strerror(errno);
-            discard();
+        const std::string_view bytes(reinterpret_cast<const char*>(f.BYTES.data()), f.BYTES.size());
+        if (!replacement.ADD(f.PATH, bytes, why)) {
+            why = "cannot write " + f.PATH.string() + ": " + why;
             return false;
         }
     }
-    for (const OUTPUT_FILE& f : files) {
-        std::filesystem::rename(part_of(f), f.PATH, ec);
-        if (ec) {
-            why = "cannot write " + f.PATH.string() + ": " + ec.message();
-            discard();
-            return false;
-        }
+    std::filesystem::path failed;
+    if (!replacement.COMMIT(why, failed)) {
+        why = "cannot write " + failed.string() + ": " + why;
+        return false;
     }
     return true;
 }

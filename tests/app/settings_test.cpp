@@ -2,13 +2,21 @@
 // the folders they and the saved games live in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "app/folders.h"
 #include "app/settings.h"
+#include "tests/support/file_calls.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -55,7 +63,8 @@ TEST(Settings, WrittenAndReadBack) {
     const std::string text = READ_TEXT(path);
     EXPECT_NE(text.find("window-width=1024"), std::string::npos) << text;
     EXPECT_NE(text.find("mouse=false"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(path + ".new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
 
     SETTINGS back;
     ASSERT_TRUE(READ_SETTINGS(path, back, error)) << error;
@@ -99,7 +108,215 @@ TEST(Settings, AMissingFileChangesNothingAndABrokenOneIsReportedAndLeftAside) {
     fs::create_directory("blocked.ini");
     EXPECT_FALSE(WRITE_SETTINGS("blocked.ini", s, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists("blocked.ini.new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3) << "nothing is left behind";
+}
+
+TEST(Settings, WrittenOverARegularFileOrThroughALinkToOneAndNothingElse) {
+    SCRATCH_DIR dir;
+    struct CASE {
+        std::string NAME;
+        std::function<void()> PREPARE;
+        bool WRITTEN;
+    };
+    const std::vector<CASE> cases = {
+        {"a file", [] { std::ofstream("config/velmoria.ini") << "speed=2\n"; }, true},
+        {"a link to a file kept elsewhere",
+         [] {
+             std::ofstream("dotfiles/velmoria.ini") << "speed=2\n";
+             fs::create_symlink("../dotfiles/velmoria.ini", "config/velmoria.ini");
+         },
+         true},
+        {"a link to a link to a file",
+         [] {
+             std::ofstream("dotfiles/velmoria.ini") << "speed=2\n";
+             fs::create_symlink("velmoria.ini", "dotfiles/current.ini");
+             fs::create_symlink(fs::absolute("dotfiles/current.ini"), "config/velmoria.ini");
+         },
+         true},
+        {"a fifo", [] { ASSERT_EQ(mkfifo("config/velmoria.ini", 0600), 0); }, false},
+        {"a directory", [] { fs::create_directory("config/velmoria.ini"); }, false},
+        {"a link to a directory", [] { fs::create_symlink("../dotfiles", "config/velmoria.ini"); }, false},
+        {"a link to a fifo",
+         [] {
+             ASSERT_EQ(mkfifo("dotfiles/fifo", 0600), 0);
+             fs::create_symlink("../dotfiles/fifo", "config/velmoria.ini");
+         },
+         false},
+        {"a link that leads nowhere", [] { fs::create_symlink("../dotfiles/none.ini", "config/velmoria.ini"); }, false},
+    };
+    SETTINGS s;
+    s.SPEED = 9;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.NAME);
+        fs::remove_all("config");
+        fs::remove_all("dotfiles");
+        fs::create_directory("config");
+        fs::create_directory("dotfiles");
+        c.PREPARE();
+        // Each name in the two folders, with what it is.
+        const auto kinds = [] {
+            std::vector<std::string> kinds;
+            for (const char* folder : {"config", "dotfiles"})
+                for (const auto& e : fs::directory_iterator(folder)) {
+                    const fs::file_type type = e.symlink_status().type();
+                    kinds.push_back(e.path().string() + (type == fs::file_type::regular     ? " file"
+                                                         : type == fs::file_type::symlink ? " link"
+                                                         : type == fs::file_type::directory ? " directory"
+                                                                                            : " other"));
+                }
+            std::sort(kinds.begin(), kinds.end());
+            return kinds;
+        };
+        const auto before = kinds();
+        std::string error;
+        const bool written = WRITE_SETTINGS("config/velmoria.ini", s, error);
+        EXPECT_EQ(kinds(), before) << "a link stays a link, nothing is left behind, and what is no file is left alone";
+        if (c.WRITTEN) {
+            EXPECT_TRUE(written) << error;
+            EXPECT_NE(READ_TEXT("config/velmoria.ini").find("speed=9\n"), std::string::npos);
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error.find("cannot write the settings file config/velmoria.ini ("), 0u) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(Settings, ReadOnlyFromARegularFileOfAtMost64KiB) {
+    SCRATCH_DIR dir;
+    const auto padded = [](std::size_t size) {
+        std::string text = "speed=7\n#";
+        text += std::string(size - text.size() - 1, 'x') + "\n";
+        return text;
+    };
+    std::ofstream("full.ini") << padded(64 * 1024);
+    std::ofstream("long.ini") << padded(64 * 1024 + 1);
+    fs::create_symlink("full.ini", "link.ini");
+    fs::create_directory("folder.ini");
+    ASSERT_EQ(mkfifo("fifo.ini", 0600), 0);
+    struct CASE {
+        std::string PATH;
+        bool READ;
+    };
+    for (const CASE& c : std::vector<CASE>{{"full.ini", true},
+                                           {"link.ini", true},
+                                           {"long.ini", false},
+                                           {"folder.ini", false},
+                                           {"/dev/null", false},
+                                           {"fifo.ini", false},
+                                           {"/dev/zero", false}}) {
+        SCOPED_TRACE(c.PATH);
+        SETTINGS s;
+        std::string error;
+        EXPECT_EQ(READ_SETTINGS(c.PATH, s, error), c.READ) << error;
+        EXPECT_EQ(s.SPEED, c.READ ? 7 : SETTINGS{}.SPEED);
+        if (!c.READ) {
+            EXPECT_EQ(error.find("the settings file " + c.PATH + " was not read ("), 0u) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(Settings, APlantedLinkAtATemporaryNameIsNotWrittenThrough) {
+    SCRATCH_DIR dir;
+    std::ofstream("victim") << "somebody's file";
+    for (const char* name : {"velmoria.ini.new", "velmoria.ini.part", "velmoria.ini~"})
+        fs::create_symlink("victim", name);
+    SETTINGS s;
+    s.SPEED = 4;
+    std::string error;
+    ASSERT_TRUE(WRITE_SETTINGS("velmoria.ini", s, error)) << error;
+    EXPECT_EQ(READ_TEXT("victim"), "somebody's file");
+    EXPECT_EQ(fs::symlink_status("velmoria.ini").type(), fs::file_type::regular);
+    EXPECT_NE(READ_TEXT("velmoria.ini").find("speed=4\n"), std::string::npos);
+    for (const char* name : {"velmoria.ini.new", "velmoria.ini.part", "velmoria.ini~"})
+        EXPECT_TRUE(fs::is_symlink(name)) << name;
+}
+
+// Writers in separate processes, all at once: each replaces the whole file, and
+// a reader meanwhile only ever finds one writer's whole text.
+TEST(Settings, WritersAtOnceLeaveOneWholeFileAndAReaderNeverSeesAPartOne) {
+    SCRATCH_DIR dir;
+    constexpr int WRITERS = 8, WRITES = 40;
+    const auto settings_of = [](int writer) {
+        SETTINGS s;
+        s.SPEED = writer;
+        s.WINDOW_WIDTH = 640 + writer;
+        s.WINDOW_HEIGHT = 480;
+        if (writer % 2 == 1) s.WINDOW_X = s.WINDOW_Y = -10000 * writer;  // texts of different lengths
+        return s;
+    };
+    std::set<std::string> whole;
+    std::string error;
+    for (int w = 0; w < WRITERS; ++w) {
+        ASSERT_TRUE(WRITE_SETTINGS("sample.ini", settings_of(w), error)) << error;
+        whole.insert(READ_TEXT("sample.ini"));
+    }
+    fs::remove("sample.ini");
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(WRITERS));
+    ASSERT_TRUE(WRITE_SETTINGS("velmoria.ini", settings_of(0), error)) << error;
+
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < WRITERS; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(start[1]);
+            char c;
+            (void)!read(start[0], &c, 1);  // all start when the pipe closes
+            std::string e;
+            bool all_written = true;
+            for (int i = 0; i < WRITES; ++i) all_written &= WRITE_SETTINGS("velmoria.ini", settings_of(w), e);
+            _exit(all_written ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    int reads = 0, bad_reads = 0;
+    std::string a_bad_read;
+    std::size_t running = writers.size();
+    std::vector<int> statuses;
+    while (running > 0) {
+        const std::string text = READ_TEXT("velmoria.ini");
+        ++reads;
+        if (!whole.count(text)) {
+            if (bad_reads++ == 0) a_bad_read = text;
+        }
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, WNOHANG);
+        if (done > 0) {
+            --running;
+            statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+    }
+    EXPECT_EQ(statuses, std::vector<int>(WRITERS, 0)) << "every write succeeded";
+    EXPECT_EQ(bad_reads, 0) << "of " << reads << " reads, for instance:\n" << a_bad_read;
+    EXPECT_EQ(whole.count(READ_TEXT("velmoria.ini")), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+// The test program runs itself under strace to see the writes' calls: with the
+// variable set, this test only writes the settings.
+TEST(Settings, TheFilesDataIsSyncedBeforeItIsRenamedInAndItsFolderAfter) {
+    if (const char* path = std::getenv("VELMORIA_TEST_WRITE_SETTINGS")) {
+        std::string error;
+        ASSERT_TRUE(WRITE_SETTINGS(path, SETTINGS{}, error)) << error;
+        return;
+    }
+    SCRATCH_DIR dir;
+    const std::string self = fs::read_symlink("/proc/self/exe");
+    const std::string path = (dir.DIR / "velmoria.ini").string();
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto calls = TRACE_FILE_CALLS(
+        "env VELMORIA_TEST_WRITE_SETTINGS='" + path + "' '" + self + "' --gtest_filter=Settings." + test + " >/dev/null",
+        "trace.txt");
+    if (!calls) GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(calls->STATUS, 0);
+    EXPECT_SYNCED_AROUND_RENAME(*calls, path, dir.DIR.string());
 }
 
 TEST(Folders, TheXdgFoldersWithTheirDefaultsUnderHome) {

@@ -3,13 +3,17 @@
 // line, and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_calls.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -280,6 +284,117 @@ TEST_F(WorldTool, QuotedNamesCommentsAndListsOverSeveralLinesReadBack) {
     WRITE_TEXT("again/odd.txt", dump.OUT);
     ASSERT_EQ(RUN_TOOL("build again/odd.txt").STATUS, 0);
     EXPECT_EQ(READ_BYTES("again/odd.wld"), world);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NAMES_IN(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(WorldTool, ABuildReplacesBothFilesOrNeitherAndWritesThroughNoLinkItDidNotMake) {
+    namespace fs = std::filesystem;
+    struct CASE {
+        std::string NAME;
+        std::function<void()> PREPARE;
+        bool WRITTEN;
+        std::vector<std::string> NAMES;  // what the out folder holds after the build
+    };
+    const std::vector<std::string> both = {"test.map", "test.wld"};
+    const std::vector<CASE> cases = {
+        {"the map's name is a directory",
+         [] {
+             fs::remove("out/test.map");
+             fs::create_directory("out/test.map");
+         },
+         false, both},
+        {"the world's name is a fifo",
+         [] {
+             fs::remove("out/test.wld");
+             ASSERT_EQ(mkfifo("out/test.wld", 0600), 0);
+         },
+         false, both},
+        {"the world's name is a link to a directory",
+         [] {
+             fs::remove("out/test.wld");
+             fs::create_directory("elsewhere");
+             fs::create_symlink("../elsewhere", "out/test.wld");
+         },
+         false, both},
+        {"the world's name is a link that leads nowhere",
+         [] {
+             fs::remove("out/test.wld");
+             fs::create_symlink("../nothing.wld", "out/test.wld");
+         },
+         false, both},
+        {"the world's name is a link to a file kept elsewhere",
+         [] {
+             fs::create_directory("kept");
+             fs::rename("out/test.wld", "kept/test.wld");
+             fs::create_symlink("../kept/test.wld", "out/test.wld");
+         },
+         true, both},
+        {"links planted at the names of temporary files",
+         [] {
+             fs::create_symlink("../victim", "out/test.wld.part");
+             fs::create_symlink("../victim", "out/test.map.part");
+             fs::create_symlink("../victim", "out/test.wld.new");
+         },
+         true, {"test.map", "test.map.part", "test.wld", "test.wld.new", "test.wld.part"}},
+    };
+    WRITE_TEXT("small.txt", SMALL_WORLD);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.NAME);
+        fs::remove_all("out");
+        fs::remove_all("kept");
+        fs::remove_all("elsewhere");
+        fs::create_directory("out");
+        WRITE_TEXT("out/test.wld", "the old world");
+        WRITE_TEXT("out/test.map", "the old map");
+        WRITE_TEXT("victim", "somebody's file");
+        c.PREPARE();
+        const auto kind = [](const char* name) { return fs::symlink_status(name).type(); };
+        const fs::file_type wld_kind = kind("out/test.wld"), map_kind = kind("out/test.map");
+
+        const TOOL_RUN run = RUN_TOOL("build small.txt --out out");
+        EXPECT_EQ(NAMES_IN("out"), c.NAMES) << "no temporary file is left behind";
+        EXPECT_EQ(READ_TEXT("victim"), "somebody's file");
+        EXPECT_EQ(kind("out/test.wld"), wld_kind) << "a link stays a link, and what is no file is left alone";
+        EXPECT_EQ(kind("out/test.map"), map_kind);
+        if (c.WRITTEN) {
+            EXPECT_EQ(run.STATUS, 0) << run.ERR;
+            EXPECT_EQ(READ_BYTES("out/test.wld").size(), 2528u);
+            EXPECT_NE(READ_TEXT("out/test.map"), "the old map");
+        } else {
+            EXPECT_EQ(run.STATUS, 1);
+            EXPECT_EQ(LINES_OF(run.ERR).size(), 1u) << run.ERR;
+            EXPECT_EQ(run.ERR.find("velmoria-world: cannot write out/test."), 0u) << run.ERR;
+            if (map_kind == fs::file_type::regular) {
+                EXPECT_EQ(READ_TEXT("out/test.map"), "the old map");
+            }
+            if (wld_kind == fs::file_type::regular) {
+                EXPECT_EQ(READ_TEXT("out/test.wld"), "the old world");
+            }
+        }
+        if (fs::exists("kept")) {
+            EXPECT_EQ(NAMES_IN("kept"), std::vector<std::string>{"test.wld"});
+        }
+        if (fs::exists("elsewhere")) {
+            EXPECT_TRUE(fs::is_empty("elsewhere"));
+        }
+    }
+}
+
+TEST_F(WorldTool, ABuildSyncsEachFileBeforeItsRenameAndTheFolderAfter) {
+    WRITE_TEXT("small.txt", SMALL_WORLD);
+    std::filesystem::create_directory("out");
+    const auto calls = TRACE_FILE_CALLS("'" VELMORIA_WORLD_TOOL "' build small.txt --out out >/dev/null", "trace.txt");
+    if (!calls) GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(calls->STATUS, 0);
+    EXPECT_SYNCED_AROUND_RENAME(*calls, "out/test.wld", "out");
+    EXPECT_SYNCED_AROUND_RENAME(*calls, "out/test.map", "out");
 }
 
 }  // namespace
