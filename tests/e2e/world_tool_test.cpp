@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/help_options.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -111,6 +113,10 @@ TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
     EXPECT_EQ(help.STATUS, 0);
     EXPECT_NE(help.OUT.find("build"), std::string::npos);
     EXPECT_NE(help.OUT.find("dump"), std::string::npos);
+    // The tool takes no number. One added is read in decimal as the other
+    // programs' numbers are (app/number_option.h), and joins their tests.
+    for (const std::string command : {"build", "dump"})
+        EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL(command + " --help").OUT), std::set<std::string>{}) << command;
 }
 
 // A sound little world: two continents, three regions, no coasts.
