@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/number_option.h"
+#include "platform/headless/headless.h"
 
 #ifndef VELMORIA_VERSION
 #define VELMORIA_VERSION "0"
@@ -23,6 +24,11 @@ void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int&
     app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
     app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
     app.add_option("--final-png", o.FINAL_PNG, "headless: write the last screen as a PNG to this file")->type_name("FILE");
+    const std::string round_limit = "headless: end the run (status " + std::to_string(HEADLESS_ROUND_LIMIT) +
+                                    ") when a game is still going after round N (1 to " +
+                                    std::to_string(MAX_ROUND_LIMIT) + ", default " +
+                                    std::to_string(DEFAULT_ROUND_LIMIT) + ")";
+    ADD_NUMBER_OPTION(app, "--round-limit", o.ROUND_LIMIT, round_limit, 1, MAX_ROUND_LIMIT)->type_name("N");
     ADD_NUMBER_OPTION(app, "--seed", seed, "seed the random source with N (0 to 4294967295) for a repeatable game")
         ->type_name("N");
     app.add_option("--trace", o.TRACE_PATH, "write one line per turn to this file (docs/turn-trace.md)")->type_name("FILE");
@@ -76,6 +82,8 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     };
     if (options.HEADLESS && options.SCRIPT_PATH.empty()) return bad("--headless needs --script FILE");
     if (!options.HEADLESS && !options.SCRIPT_PATH.empty()) return bad("--script goes with --headless");
+    if (!options.HEADLESS && app.get_option("--round-limit")->count() > 0)
+        return bad("--round-limit goes with --headless: a game in the window plays for as long as it lasts");
     if (options.HEADLESS && !options.REPLAY_PATH.empty())
         return bad("--replay plays in the window; headless, give the journal to --script");
     if (app.get_option("--seed")->count() > 0) options.SEED = seed;

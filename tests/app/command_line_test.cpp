@@ -46,7 +46,7 @@ TEST(CommandLine, HelpListsEveryOptionOnALineOfItsOwn) {
     ASSERT_EQ(PARSE({"--help"}, options, out, message), PARSE_RESULT::DONE);
     for (const char* option : {"--help", "--version", "--headless", "--script", "--final-text", "--final-png", "--seed",
                                "--trace", "--speed", "--fullscreen", "--windowed", "--mouse", "--keyboard", "--dir",
-                               "--data", "--config", "--record", "--replay"})
+                               "--data", "--config", "--record", "--replay", "--round-limit"})
         EXPECT_NE(out.find(option), std::string::npos) << option << " missing from\n" << out;
     ASSERT_EQ(PARSE({"--version"}, options, out, message), PARSE_RESULT::DONE);
     EXPECT_EQ(out.rfind("velmoria ", 0), 0u) << out;
@@ -89,7 +89,7 @@ TEST(CommandLine, OptionsAreTakenAndOnlyThoseGivenOverrideTheSettings) {
 TEST(CommandLine, ABadArgumentIsRefusedInOneLineThatPointsAtHelp) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--speed", "101"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--seed"},
-        {"--headless"}, {"--script", "s.txt"}, {"--data", "/no/such/folder"}, {"stray"}};
+        {"--headless"}, {"--script", "s.txt"}, {"--round-limit", "50"}, {"--data", "/no/such/folder"}, {"stray"}};
     for (const auto& args : bad) {
         PROGRAM_OPTIONS options;
         std::string out, message;
@@ -117,6 +117,7 @@ TEST(CommandLine, EveryNumberIsDecimalWhateverItsLeadingZeros) {
     const std::vector<OPTION> numeric = {
         {"--seed", 0, 4294967295, [](const PROGRAM_OPTIONS& o) { return o.SEED ? int64_t{*o.SEED} : -1; }},
         {"--speed", 0, MAX_SPEED, [](const PROGRAM_OPTIONS& o) { return o.SPEED ? int64_t{*o.SPEED} : -1; }},
+        {"--round-limit", 1, 30000, [](const PROGRAM_OPTIONS& o) { return int64_t{o.ROUND_LIMIT}; }},
     };
     PROGRAM_OPTIONS none;
     std::string help, message;
