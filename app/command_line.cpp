@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include "app/number_option.h"
+#include "platform/headless/headless.h"
+
 #ifndef VELMORIA_VERSION
 #define VELMORIA_VERSION "0"
 #endif
@@ -16,17 +19,21 @@ constexpr const char* DESCRIPTION =
     "~/.config/velmoria/velmoria.ini ($XDG_CONFIG_HOME/velmoria).";
 
 // The option table. Every option has one line of help; --help lists them in this order.
-void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, int64_t& seed, int& speed, bool& fullscreen, bool& mouse) {
+void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int& speed, bool& fullscreen, bool& mouse) {
     app.add_flag("--headless", o.HEADLESS, "run without a window, input from --script (for tests and scripts)");
     app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
     app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
     app.add_option("--final-png", o.FINAL_PNG, "headless: write the last screen as a PNG to this file")->type_name("FILE");
-    app.add_option("--seed", seed, "seed the random source with N (0 to 4294967295) for a repeatable game")
-        ->check(CLI::Range(int64_t{0}, int64_t{4294967295}).description(""))
+    const std::string round_limit = "headless: end the run (status " + std::to_string(HEADLESS_ROUND_LIMIT) +
+                                    ") when a game is still going after round N (1 to " +
+                                    std::to_string(MAX_ROUND_LIMIT) + ", default " +
+                                    std::to_string(DEFAULT_ROUND_LIMIT) + ")";
+    ADD_NUMBER_OPTION(app, "--round-limit", o.ROUND_LIMIT, round_limit, 1, MAX_ROUND_LIMIT)->type_name("N");
+    ADD_NUMBER_OPTION(app, "--seed", seed, "seed the random source with N (0 to 4294967295) for a repeatable game")
         ->type_name("N");
     app.add_option("--trace", o.TRACE_PATH, "write one line per turn to this file (docs/turn-trace.md)")->type_name("FILE");
-    app.add_option("--speed", speed, "pace: 1 a machine of 1990, N times faster, 0 unthrottled (F11 while playing)")
-        ->check(CLI::Range(0, MAX_SPEED).description(""))
+    ADD_NUMBER_OPTION(app, "--speed", speed, "pace: 1 a machine of 1990, N times faster, 0 unthrottled (F11 while playing)",
+                      0, MAX_SPEED)
         ->type_name("N");
     app.add_flag("--fullscreen,!--windowed", fullscreen, "start fullscreen, or in a window (Alt+Enter while playing)");
     app.add_flag("--mouse,!--keyboard", mouse, "play with the mouse or with the keyboard (the setup screen can change it)");
@@ -50,7 +57,7 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
                                 std::string& message) {
     CLI::App app(DESCRIPTION, "velmoria");
     app.get_formatter()->column_width(26);
-    int64_t seed = 0;
+    uint32_t seed = 0;
     int speed = 1;
     bool fullscreen = false, mouse = true;
     ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse);
@@ -75,9 +82,11 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     };
     if (options.HEADLESS && options.SCRIPT_PATH.empty()) return bad("--headless needs --script FILE");
     if (!options.HEADLESS && !options.SCRIPT_PATH.empty()) return bad("--script goes with --headless");
+    if (!options.HEADLESS && app.get_option("--round-limit")->count() > 0)
+        return bad("--round-limit goes with --headless: a game in the window plays for as long as it lasts");
     if (options.HEADLESS && !options.REPLAY_PATH.empty())
         return bad("--replay plays in the window; headless, give the journal to --script");
-    if (app.get_option("--seed")->count() > 0) options.SEED = static_cast<uint32_t>(seed);
+    if (app.get_option("--seed")->count() > 0) options.SEED = seed;
     if (app.get_option("--speed")->count() > 0) options.SPEED = speed;
     if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;
     if (app.get_option("--mouse")->count() > 0) options.MOUSE = mouse;

@@ -8,6 +8,11 @@
 
 #include "app/settings.h"
 
+// A headless run's round limit unless --round-limit says otherwise, and its
+// largest value (the lab's, well below the round counter's end at 32767).
+constexpr int32_t DEFAULT_ROUND_LIMIT = 2000;
+constexpr int32_t MAX_ROUND_LIMIT = 30000;
+
 struct PROGRAM_OPTIONS {
     bool HEADLESS = false;
     std::string SCRIPT_PATH, FINAL_TEXT, FINAL_PNG;
@@ -18,6 +23,9 @@ struct PROGRAM_OPTIONS {
     std::string SETTINGS_FILE;  // --config: instead of the player's own
     std::string RECORD_PATH;    // --record: write the session's journal here
     std::string REPLAY_PATH;    // --replay: play this journal in the window
+    // --round-limit: a headless run ends once a game is still going after this
+    // round, so that a game that cannot end does not play (and trace) for ever.
+    int32_t ROUND_LIMIT = DEFAULT_ROUND_LIMIT;
     // Settings given on the command line, overriding the remembered ones for this run.
     std::optional<int> SPEED;
     std::optional<bool> FULLSCREEN;

@@ -13,6 +13,8 @@
 #include "display/pointer.h"
 #include "program/program.h"
 #include "game/trace.h"
+#include "game/turn_cycle.h"
+#include "game/world_data.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/journal.h"
@@ -68,6 +70,26 @@ void remember_window(const WINDOW_STATE& state) {
 }
 #endif
 
+// A headless run ends once a game is still going after the round limit: a game
+// that cannot end (players with no link between them, or 999 armies on every
+// border) would otherwise play, and write its trace, for ever. The window's
+// player can always stop a game, so window runs have no limit.
+// The rounds are counted from where the run's game began, a new one or a
+// loaded one: a save from far into a game gets the whole limit, not one round.
+void stop_at_round_limit(int16_t player) {
+    if (player != GAME.NUM_PLAYERS) return;
+    static int16_t last_turn = 0;
+    static int32_t rounds = 0;
+    // The counter is 16 bits and may wrap; any other jump is a new game or a load.
+    rounds = GAME.TURN == static_cast<int16_t>(last_turn + 1) ? rounds + 1 : 1;
+    last_turn = GAME.TURN;
+    if (!ROUND_LIMIT_REACHED(player, options.ROUND_LIMIT + (GAME.TURN - rounds))) return;
+    std::fprintf(stderr, "velmoria: the game was still going after round %d, so the run ends at its round limit "
+                 "(--round-limit %d)\n",
+                 GAME.TURN, static_cast<int>(options.ROUND_LIMIT));
+    END_HEADLESS_RUN(HEADLESS_ROUND_LIMIT);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +137,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmoria: %s\n", error.c_str());
             return HEADLESS_SCRIPT_ERROR;
         }
+        SET_TURN_WATCHER(stop_at_round_limit);
     } else {
 #ifdef VELMORIA_BROWSER
         // The page: the address gives the pace, and the page names the game's

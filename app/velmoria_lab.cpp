@@ -4,13 +4,17 @@
 // same answers on its setup form.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/number_option.h"
 #include "lab/lab_play.h"
 #include "lab/lab_report.h"
 
@@ -23,27 +27,39 @@ void STOP_AFTER_GAMES_IN_PROGRESS(int signal_number) {
     std::signal(signal_number, SIG_DFL);
 }
 
+// `text` as N numbers with the given separators between them, in order ("=,,,"
+// for "3=2,2,4,1"), each read as every number of the command line is.
+template <typename T, std::size_t N>
+bool READ_NUMBERS(std::string_view text, std::string_view separators, std::array<T, N>& numbers) {
+    static_assert(N > 0);
+    if (separators.size() != N - 1) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t end = i + 1 < N ? text.find(separators[i]) : text.size();
+        if (end == std::string_view::npos || !READ_DECIMAL(text.substr(0, end), numbers[i])) return false;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return true;
+}
+
 // "P=a,b,c,d": player P's attack, placement, initial placement and retreat styles.
 std::string ADD_STYLE(const std::string& text, LAB_OPTIONS& options) {
-    int player, a, b, c, d;
-    char end;
-    if (std::sscanf(text.c_str(), "%d=%d,%d,%d,%d%c", &player, &a, &b, &c, &d, &end) != 5)
-        return "--style takes PLAYER=A,B,C,D, for example 3=2,2,4,1";
-    for (int v : {a, b, c, d})
-        if (v < 1 || v > 4) return "--style values run from 1 to 4";
+    std::array<int, 5> v{};
+    if (!READ_NUMBERS(text, "=,,,", v)) return "--style takes PLAYER=A,B,C,D, for example 3=2,2,4,1";
+    const int player = v[0];
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (v[i] < 1 || v[i] > 4) return "--style values run from 1 to 4";
     if (player < 1 || player > 10) return "--style names a player from 1 to 10";
-    options.STYLES[static_cast<int16_t>(player)] = {static_cast<uint8_t>(a), static_cast<uint8_t>(b),
-                                                    static_cast<uint8_t>(c), static_cast<uint8_t>(d)};
+    options.STYLES[static_cast<int16_t>(player)] = {static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
+                                                    static_cast<uint8_t>(v[3]), static_cast<uint8_t>(v[4])};
     return {};
 }
 
 std::string SET_SHARD(const std::string& text, PLAY_PLAN& plan) {
-    long long k, n;
-    char end;
-    if (std::sscanf(text.c_str(), "%lld/%lld%c", &k, &n, &end) != 2 || n < 1 || k < 1 || k > n)
+    std::array<int64_t, 2> v{};
+    if (!READ_NUMBERS(text, "/", v) || v[1] < 1 || v[0] < 1 || v[0] > v[1])
         return "--shard takes K/N with 1 <= K <= N, for example 2/8";
-    plan.SHARD = k;
-    plan.SHARDS = n;
+    plan.SHARD = v[0];
+    plan.SHARDS = v[1];
     return {};
 }
 
@@ -60,19 +76,19 @@ int main(int argc, char** argv) {
     // A later value of an option overrides an earlier one, so that scripts can add to a command line.
     play->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     play->add_option("--world", plan.OPTIONS.WORLD, "world file to play on (default: the built-in world)");
-    play->add_option("--players", plan.OPTIONS.PLAYERS, "number of players, 2-10")->capture_default_str();
-    play->add_option("--win", plan.OPTIONS.WIN, "regions to win (default: every region of the world)");
-    play->add_option("--move", plan.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--players", plan.OPTIONS.PLAYERS, "number of players, 2-10")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--win", plan.OPTIONS.WIN, "regions to win (default: every region of the world)");
+    ADD_NUMBER_OPTION(*play, "--move", plan.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
     play->add_flag("--retreat", plan.OPTIONS.RETREAT, "allow defending armies to retreat");
     play->add_flag("--random-styles", plan.OPTIONS.RANDOM_STYLES,
                    "draw the players' characteristics from each game's seed, as the setup form does");
     play->add_option("--style", styles, "player P's characteristics, P=attack,placement,initial,retreat (1-4 each); repeatable")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    play->add_option("--games", plan.GAMES, "number of games")->capture_default_str();
-    play->add_option("--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
-    play->add_option("--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
+    ADD_NUMBER_OPTION(*play, "--games", plan.GAMES, "number of games")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
         ->capture_default_str();
-    play->add_option("--jobs", plan.JOBS, "games played at once (default: every core)");
+    ADD_NUMBER_OPTION(*play, "--jobs", plan.JOBS, "games played at once (default: every core)");
     play->add_option("--shard", shard, "play only game g with g mod N = K-1");
     play->add_option("--out", plan.OUT, "results file (default: standard output)");
     play->add_flag("--resume", plan.RESUME, "play only the games missing from the results file");
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
     rep->add_option("files", report.FILES, "results files (for example the shards of a run)")->required();
     rep->add_flag("--csv", report.CSV, "write the report as CSV");
     rep->add_option("--plots", report.PLOTS, "folder for PNG and SVG charts");
-    rep->add_option("--plot-seed", report.PLOT_SEED, "seed of the game whose region shares are charted (default: the first)");
+    ADD_NUMBER_OPTION(*rep, "--plot-seed", report.PLOT_SEED, "seed of the game whose region shares are charted (default: the first)");
     rep->add_option("--python", report.PYTHON, "the Python with matplotlib that draws the charts")->capture_default_str();
 
     try {

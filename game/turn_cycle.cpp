@@ -62,6 +62,14 @@ bool MAIN_GAME_PASS() {
     return CHECK_END_CONDITION();
 }
 
+bool ROUND_LIMIT_REACHED(int16_t player, int32_t limit) {
+    if (player != GAME.NUM_PLAYERS || GAME.TURN < limit) return false;
+    int16_t at_mark = 0;
+    for (int16_t p = 1; p <= GAME.NUM_PLAYERS; ++p)
+        if (PLAYERS[p].REGS >= GAME.END_CONDITION) ++at_mark;
+    return at_mark != 1;
+}
+
 void AGE_MEGAPOWER(int16_t qualifying) {
     if (qualifying != 0 && qualifying == GAME.MEGAPOWER) {
         GAME.MEGA_COUNT = MEGA_DURATION;

@@ -15,6 +15,11 @@ void MAIN_GAME_LOOP();
 bool MAIN_GAME_PASS();
 void GAME_TURN(int16_t PLAYR);
 bool CHECK_END_CONDITION();
+// After `player`'s turn: true when that turn ended round `limit` or a later one
+// and the game goes on, that is unless exactly one player has just reached the
+// mark (that game is won at this pass, not stalled). The lab and headless runs
+// stop a game that cannot end here.
+bool ROUND_LIMIT_REACHED(int16_t player, int32_t limit);
 // Regular reinforcements for a player holding `regs` regions.
 int16_t REINFORCEMENTS_FOR(int16_t regs, int16_t num_players);
 // The round-end step of the megapower designation, given the player that

@@ -33,12 +33,7 @@ void AFTER_TURN(int16_t player) {
     // The game is quit once the limit's last round is over; the loop honours a
     // quit at the end of this pass, before the end condition is looked at.
     // A game whose winner has just reached the mark is won, not stalled.
-    if (player == GAME.NUM_PLAYERS && GAME.TURN >= FOLLOWED.ROUND_LIMIT) {
-        int16_t at_mark = 0;
-        for (int16_t p = 1; p <= GAME.NUM_PLAYERS; ++p)
-            if (PLAYERS[p].REGS >= GAME.END_CONDITION) ++at_mark;
-        if (at_mark != 1) QUIT = true;
-    }
+    if (ROUND_LIMIT_REACHED(player, FOLLOWED.ROUND_LIMIT)) QUIT = true;
 }
 
 // The setup form's "no" to the default characteristics: four draws for every

@@ -2,8 +2,10 @@
 // browser test. Usage: node scripts/serve_site.mjs DIR [PORT]; port 0 (the
 // default) takes a free one. Prints "serving DIR at http://127.0.0.1:PORT/".
 import { createServer } from 'node:http';
-import { createReadStream, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
+import { open, realpath, stat } from 'node:fs/promises';
 import { extname, join, resolve, sep } from 'node:path';
+import { pipeline } from 'node:stream';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -14,7 +16,7 @@ const TYPES = {
 
 export function serveSite(dir, port = 0) {
   const root = resolve(dir);
-  const server = createServer((request, response) => {
+  const server = createServer(async (request, response) => {
     let path;
     try {
       path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -27,18 +29,26 @@ export function serveSite(dir, port = 0) {
       return;
     }
     if (path.endsWith('/')) path += 'index.html';
-    // Only files inside the site folder, whatever the address says.
+    // Only files inside the site folder, whatever the address says, and
+    // whatever symbolic links inside it say: the file's real path must lie
+    // under the site's real path.
     const file = resolve(join(root, path));
     if (!file.startsWith(root + sep)) {
       response.writeHead(404).end('not found\n');
       return;
     }
-    let size;
+    let handle, size;
     try {
-      const stat = statSync(file);
-      if (!stat.isFile()) throw new Error('not a file');
-      size = stat.size;
+      const [realRoot, realFile] = await Promise.all([realpath(root), realpath(file)]);
+      if (!realFile.startsWith(realRoot + sep)) throw new Error('outside the site');
+      // A folder, a device or a pipe is no page (and opening a pipe would wait).
+      if (!(await stat(realFile)).isFile()) throw new Error('not a file');
+      handle = await open(realFile, 'r');
+      const opened = await handle.stat();
+      if (!opened.isFile()) throw new Error('not a file');
+      size = opened.size;
     } catch {
+      if (handle) await handle.close().catch(() => {});
       response.writeHead(404).end('not found\n');
       return;
     }
@@ -47,8 +57,13 @@ export function serveSite(dir, port = 0) {
       'Content-Length': size,
       'Cache-Control': 'no-cache',
     });
-    if (request.method === 'HEAD') response.end();
-    else createReadStream(file).pipe(response);
+    if (request.method === 'HEAD') {
+      await handle.close().catch(() => {});
+      response.end();
+    } else {
+      // A client that goes away mid-file ends the read, and the file is closed.
+      pipeline(handle.createReadStream(), response, () => {});
+    }
   });
   return new Promise((resolveStart, rejectStart) => {
     server.once('error', rejectStart);

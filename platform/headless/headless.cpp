@@ -389,13 +389,17 @@ private:
             std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_PNG.c_str());
     }
 
-    [[noreturn]] void script_done() {
+public:
+    [[noreturn]] void END_RUN(int status) {
         // Inside the exit chain the run is ending anyway: end it with the code it
         // is ending with, so that a run-time error is not hidden by the script.
         if (EXIT_CHAIN_RUNNING()) CUT_EXIT_CHAIN();
         write_final_snapshots();
-        END_PROCESS(HEADLESS_SCRIPT_DONE);
+        END_PROCESS(status);
     }
+
+private:
+    [[noreturn]] void script_done() { END_RUN(HEADLESS_SCRIPT_DONE); }
 
     std::shared_ptr<SCRIPT_PLAYER> player_;
     HEADLESS_OPTIONS options_;
@@ -459,6 +463,11 @@ std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string&
         return nullptr;
     }
     return READ_SCRIPT_TEXT(text.str(), path, error);
+}
+
+void END_HEADLESS_RUN(int status) {
+    if (auto* headless = dynamic_cast<HEADLESS_BACKEND*>(&CURRENT_BACKEND())) headless->END_RUN(status);
+    END_PROCESS(status);
 }
 
 std::unique_ptr<BACKEND> MAKE_HEADLESS_BACKEND_FOR(std::shared_ptr<SCRIPT_PLAYER> script, const HEADLESS_OPTIONS& options) {

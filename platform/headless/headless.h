@@ -18,6 +18,14 @@ struct HEADLESS_OPTIONS {
 constexpr int HEADLESS_SCRIPT_DONE = 3;
 // Exit status for a script that cannot be read or has a malformed line.
 constexpr int HEADLESS_SCRIPT_ERROR = 2;
+// Exit status when a game of a headless run is still going at the run's round
+// limit (the program's --round-limit).
+constexpr int HEADLESS_ROUND_LIMIT = 4;
+
+// Ends a headless run now, as a used-up script ends it: the final snapshots are
+// written and the process ends with `status`; the program's exit handlers do
+// not run. With another backend the process just ends with `status`.
+[[noreturn]] void END_HEADLESS_RUN(int status);
 
 // Reads and checks a script, and sets the seeds it records (its seed line as
 // --seed would, its clock-seed lines for RANDOMIZE to hand back). On failure

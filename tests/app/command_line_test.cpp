@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "tests/support/help_options.h"
 
 namespace {
 
@@ -42,7 +46,7 @@ TEST(CommandLine, HelpListsEveryOptionOnALineOfItsOwn) {
     ASSERT_EQ(PARSE({"--help"}, options, out, message), PARSE_RESULT::DONE);
     for (const char* option : {"--help", "--version", "--headless", "--script", "--final-text", "--final-png", "--seed",
                                "--trace", "--speed", "--fullscreen", "--windowed", "--mouse", "--keyboard", "--dir",
-                               "--data", "--config"})
+                               "--data", "--config", "--record", "--replay", "--round-limit"})
         EXPECT_NE(out.find(option), std::string::npos) << option << " missing from\n" << out;
     ASSERT_EQ(PARSE({"--version"}, options, out, message), PARSE_RESULT::DONE);
     EXPECT_EQ(out.rfind("velmoria ", 0), 0u) << out;
@@ -85,7 +89,7 @@ TEST(CommandLine, OptionsAreTakenAndOnlyThoseGivenOverrideTheSettings) {
 TEST(CommandLine, ABadArgumentIsRefusedInOneLineThatPointsAtHelp) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--speed", "101"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--seed"},
-        {"--headless"}, {"--script", "s.txt"}, {"--data", "/no/such/folder"}, {"stray"}};
+        {"--headless"}, {"--script", "s.txt"}, {"--round-limit", "50"}, {"--data", "/no/such/folder"}, {"stray"}};
     for (const auto& args : bad) {
         PROGRAM_OPTIONS options;
         std::string out, message;
@@ -93,6 +97,71 @@ TEST(CommandLine, ABadArgumentIsRefusedInOneLineThatPointsAtHelp) {
         EXPECT_EQ(message.rfind("velmoria: ", 0), 0u) << message;
         EXPECT_NE(message.find("(try --help)"), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+// Every numeric option reads decimal digits only: a leading zero means nothing,
+// and a C prefix, a sign, a space or an exponent make the value no number.
+TEST(CommandLine, EveryNumberIsDecimalWhateverItsLeadingZeros) {
+    struct CASE {
+        const char* TEXT;
+        int64_t VALUE;  // -1: refused
+    };
+    const std::vector<CASE> cases = {{"010", 10}, {"09", 9}, {"0", 0},  {"000", 0}, {"0x10", -1}, {"+5", -1},
+                                     {"-0", -1},  {"1e3", -1}, {"", -1}, {" 5", -1}, {"5 ", -1}};
+    struct OPTION {
+        const char* NAME;
+        int64_t LOW, HIGH;
+        std::function<int64_t(const PROGRAM_OPTIONS&)> VALUE;
+    };
+    const std::vector<OPTION> numeric = {
+        {"--seed", 0, 4294967295, [](const PROGRAM_OPTIONS& o) { return o.SEED ? int64_t{*o.SEED} : -1; }},
+        {"--speed", 0, MAX_SPEED, [](const PROGRAM_OPTIONS& o) { return o.SPEED ? int64_t{*o.SPEED} : -1; }},
+        {"--round-limit", 1, 30000, [](const PROGRAM_OPTIONS& o) { return int64_t{o.ROUND_LIMIT}; }},
+    };
+    PROGRAM_OPTIONS none;
+    std::string help, message;
+    ASSERT_EQ(PARSE({"--help"}, none, help, message), PARSE_RESULT::DONE);
+    std::set<std::string> names;
+    for (const OPTION& option : numeric) names.insert(option.NAME);
+    EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(help), names) << "a numeric option is missing from this table";
+
+    for (const OPTION& option : numeric) {
+        for (const CASE& c : cases) {
+            SCOPED_TRACE(std::string(option.NAME) + " '" + c.TEXT + "'");
+            const bool taken = c.VALUE >= option.LOW && c.VALUE <= option.HIGH;
+            PROGRAM_OPTIONS options;
+            std::string out;
+            message.clear();
+            const PARSE_RESULT result =
+                PARSE({"--headless", "--script", "s.txt", option.NAME, c.TEXT}, options, out, message);
+            if (taken) {
+                ASSERT_EQ(result, PARSE_RESULT::RUN) << message;
+                EXPECT_EQ(option.VALUE(options), c.VALUE);
+            } else {
+                ASSERT_EQ(result, PARSE_RESULT::BAD);
+                EXPECT_EQ(message.rfind(std::string("velmoria: ") + option.NAME + ": ", 0), 0u) << message;
+                EXPECT_NE(message.find(c.VALUE < 0 ? "is not a whole number in decimal digits" : "not in range"),
+                          std::string::npos)
+                    << message;
+            }
+        }
+        // The ends of the range, written with leading zeros, and one past them.
+        const std::string high = std::to_string(option.HIGH);
+        const std::string above = std::to_string(option.HIGH + 1);
+        const std::string below = option.LOW > 0 ? std::to_string(option.LOW - 1) : "-1";
+        for (const std::string& text : {"00" + high, above, "0" + above, std::string("99999999999999999999999"), below}) {
+            SCOPED_TRACE(std::string(option.NAME) + " '" + text + "'");
+            PROGRAM_OPTIONS options;
+            std::string out;
+            const bool taken = text == "00" + high;
+            ASSERT_EQ(PARSE({"--headless", "--script", "s.txt", option.NAME, text.c_str()}, options, out, message),
+                      taken ? PARSE_RESULT::RUN : PARSE_RESULT::BAD)
+                << message;
+            if (taken) {
+                EXPECT_EQ(option.VALUE(options), option.HIGH);
+            }
+        }
     }
 }
 

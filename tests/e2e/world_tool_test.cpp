@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/support/file_calls.h"
+#include "tests/support/help_options.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -115,6 +117,10 @@ TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
     EXPECT_EQ(help.STATUS, 0);
     EXPECT_NE(help.OUT.find("build"), std::string::npos);
     EXPECT_NE(help.OUT.find("dump"), std::string::npos);
+    // The tool takes no number. One added is read in decimal as the other
+    // programs' numbers are (app/number_option.h), and joins their tests.
+    for (const std::string command : {"build", "dump"})
+        EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL(command + " --help").OUT), std::set<std::string>{}) << command;
 }
 
 // A sound little world: two continents, three regions, no coasts.

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
+#include "tests/support/help_options.h"
 #include "tests/support/program_run.h"
 
 
@@ -282,6 +284,77 @@ TEST_F(LAB_PROGRAM, InstalledItPlaysAndFindsItsChartScript) {
     ASSERT_EQ(std::system((run + " report --plots charts i.jsonl >/dev/null 2>" + Q("err.txt")).c_str()), 0)
         << ERRORS();
     EXPECT_GT(READ(PATH("charts/win-rates.png")).size(), 0u);
+}
+
+// Every number on the lab's command line is read in decimal: a leading zero
+// means nothing, and a C prefix, a sign, a space or an exponent are refused.
+TEST_F(LAB_PROGRAM, EveryNumberIsDecimalWhateverItsLeadingZeros) {
+    const std::string play = "play --players 10 --win 20 --round-limit 3 --games 1 --jobs 1 ";
+    ASSERT_EQ(LAB(play + "--first-seed 4 --games 2 --out " + Q("r.jsonl")), 0) << ERRORS();
+    struct TAKEN {
+        std::string ARGS, SHOWN, NOT_SHOWN;  // what the output shows, and what it does not
+    };
+    const std::vector<TAKEN> taken = {
+        {play + "--players 010", "\"players\":10,", ""},
+        {play + "--players 09", "\"players\":9,", ""},
+        {play + "--win 010", "\"win\":10,", ""},
+        {play + "--win 09", "\"win\":9,", ""},
+        {play + "--move 010", "\"move\":10,", ""},
+        {play + "--move 09", "\"move\":9,", ""},
+        {play + "--games 010", "{\"game\":9,", "{\"game\":10,"},
+        {play + "--games 09", "{\"game\":8,", "{\"game\":9,"},
+        {play + "--first-seed 010", "\"seed\":10,", ""},
+        {play + "--first-seed 09", "\"seed\":9,", ""},
+        {play + "--round-limit 010", "\"round_limit\":10}", ""},
+        {play + "--round-limit 09", "\"round_limit\":9}", ""},
+        {play + "--jobs 010", "{\"game\":0,", ""},
+        {play + "--jobs 09", "{\"game\":0,", ""},
+        {play + "--style 010=04,01,02,03", "\"styles\":{\"10\":[4,1,2,3]}", ""},
+        {play + "--style 09=1,1,1,1", "\"styles\":{\"9\":[1,1,1,1]}", ""},
+        {play + "--games 2 --shard 02/02", "{\"game\":1,", "{\"game\":0,"},
+        {play + "--games 9 --shard 09/09", "{\"game\":8,", "{\"game\":0,"},
+    };
+    for (const TAKEN& t : taken) {
+        SCOPED_TRACE(t.ARGS);
+        ASSERT_EQ(LAB(t.ARGS), 0) << ERRORS();
+        const std::string out = READ(PATH("out.txt"));
+        EXPECT_NE(out.find(t.SHOWN), std::string::npos) << out;
+        if (!t.NOT_SHOWN.empty()) {
+            EXPECT_EQ(out.find(t.NOT_SHOWN), std::string::npos) << out;
+        }
+    }
+    for (const std::string seed : {"010", "09"}) {
+        EXPECT_EQ(LAB("report --plots " + Q("charts") + " --plot-seed " + seed + " " + Q("r.jsonl")), 1);
+        EXPECT_NE(ERRORS().find("no game with seed " + seed.substr(1) + " in the results"), std::string::npos)
+            << ERRORS();
+    }
+
+    // The options with a number, each refused every way a number can be wrong.
+    const std::vector<std::string> numeric = {"--players", "--win",  "--move", "--games",
+                                              "--first-seed", "--round-limit", "--jobs", "--plot-seed"};
+    ASSERT_EQ(LAB("play --help"), 0);
+    std::string help = READ(PATH("out.txt"));
+    ASSERT_EQ(LAB("report --help"), 0);
+    help += READ(PATH("out.txt"));
+    EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(help), std::set<std::string>(numeric.begin(), numeric.end()))
+        << "a numeric option is missing from this test";
+    std::vector<std::pair<std::string, std::string>> refused;  // the option, the arguments
+    for (const std::string& option : numeric)
+        for (const std::string value : {"0x10", "+5", "-0", "1e3", "' 5'", "''", "99999999999999999999"})
+            refused.push_back({option, (option == "--plot-seed" ? "report " + Q("r.jsonl") + " " : play) + option +
+                                           " " + value});
+    for (const std::string value : {"0x3=1,1,1,1", "+3=1,1,1,1", "' 3=1,1,1,1'", "3=1,+1,1,1", "3=1,1,1,0x1",
+                                    "99999999999999999999=1,1,1,1"})
+        refused.push_back({"--style", play + "--style " + value});
+    for (const std::string value : {"0x1/2", "+1/2", "1/+2", "' 1/2'", "1e0/2", "1/99999999999999999999"})
+        refused.push_back({"--shard", play + "--games 2 --shard " + value});
+    for (const auto& [option, args] : refused) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(LAB(args), 2);
+        const std::vector<std::string> lines = LINES(ERRORS());
+        ASSERT_EQ(lines.size(), 1u) << ERRORS();
+        EXPECT_EQ(lines[0].rfind("velmoria-lab: " + option, 0), 0u) << lines[0];
+    }
 }
 
 TEST_F(LAB_PROGRAM, BadArgumentsGetOneLineAndStatusTwo) {
