@@ -125,6 +125,34 @@ TEST_F(FileExists, NamedFilesThatCanBeOpenedForReading) {
     EXPECT_EQ(FILEMODE, 2);    // the default mode is left as it was
 }
 
+// A game folder of the player's own, and the data folder the game's files were
+// shipped in.
+class ShippedFile : public FileExists {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir.PATH() / "shipped" / "sub.wld");
+        dir.WRITE_FILE("shipped/world90.map", "MAP");
+        std::filesystem::create_directory(dir.PATH() / "game");
+        std::filesystem::current_path(dir.PATH() / "game");
+        DOS_SET_DATA_DIR((dir.PATH() / "shipped").string());
+    }
+    void TearDown() override {
+        DOS_SET_DATA_DIR("");
+        std::filesystem::current_path(dir.PATH());
+    }
+};
+
+// The map picture is read only from an ordinary file: one shipped in the data
+// folder counts, a folder of that name there or a pipe here does not.
+TEST_F(ShippedFile, AShippedMapPictureIsAnOrdinaryFile) {
+    EXPECT_TRUE(PLAIN_REGULAR_FILE("WORLD90.MAP"));
+    EXPECT_FALSE(PLAIN_REGULAR_FILE("sub.wld"));
+    EXPECT_FALSE(PLAIN_REGULAR_FILE("missing.map"));
+    EXPECT_FALSE(PLAIN_REGULAR_FILE("../shipped/world90.map"));
+    ASSERT_EQ(mkfifo("world90.map", 0644), 0);  // here, a pipe shadows the shipped file
+    EXPECT_FALSE(PLAIN_REGULAR_FILE("WORLD90.MAP"));
+}
+
 TEST(TextHelpers, IntStr) {
     EXPECT_EQ(INT_STR(0), "0");
     EXPECT_EQ(INT_STR(-5), "-5");

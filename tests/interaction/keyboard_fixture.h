@@ -17,7 +17,6 @@
 #include "display/pointer.h"
 #include "game/turn_cycle.h"
 #include "interaction/turn_commands.h"
-#include "program/program.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/keys.h"

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/file_utils.h"
 #include "platform/dos.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -108,14 +107,3 @@ TEST_F(DataFolder, OnlyPlainNamesMissingHereFallBackAndListingsMergeBothFolders)
 }
 
 }  // namespace
-
-// The map picture is read only from an ordinary file: one shipped in the data
-// folder counts, a folder of that name there or a pipe here does not.
-TEST_F(DataFolder, AShippedMapPictureIsAnOrdinaryFile) {
-    EXPECT_TRUE(PLAIN_REGULAR_FILE("WORLD90.MAP"));
-    EXPECT_FALSE(PLAIN_REGULAR_FILE("sub.wld"));
-    EXPECT_FALSE(PLAIN_REGULAR_FILE("missing.map"));
-    EXPECT_FALSE(PLAIN_REGULAR_FILE("../shipped/world90.map"));
-    ASSERT_EQ(mkfifo("world90.map", 0644), 0);  // here, a pipe shadows the shipped file
-    EXPECT_FALSE(PLAIN_REGULAR_FILE("WORLD90.MAP"));
-}

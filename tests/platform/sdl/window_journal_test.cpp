@@ -30,15 +30,13 @@
 #include "platform/window_view.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct HALTED {
-    int16_t CODE;
-};
 struct SESSION_OVER {};
 
 std::string READ(const fs::path& path) {
