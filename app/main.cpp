@@ -24,8 +24,13 @@
 #include "platform/browser/browser_backend.h"
 #endif
 #include "platform/system.h"
+#include "platform/terminal_text.h"
 
 namespace {
+
+// A message on stderr. Messages name files and quote them, and neither a
+// file's name nor its bytes may reach the terminal as a command.
+void SAY(const std::string& message) { std::fprintf(stderr, "velmoria: %s\n", ESCAPED(message).c_str()); }
 
 // Paths given on the command line mean what they meant where the program was
 // started, also once it has moved into the game's folder.
@@ -66,7 +71,7 @@ void remember_window(const WINDOW_STATE& state) {
     if (MOUSE_PRESENT) final_state.MOUSE = USING_MOUSE;
     std::string error;
     if (!WRITE_SETTINGS(settings_file, SETTINGS_TO_KEEP(remembered, final_state, options), error))
-        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        SAY(error);
 }
 #endif
 
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
             std::fputs(out.c_str(), stdout);
             return 0;
         case PARSE_RESULT::BAD:
-            std::fprintf(stderr, "%s\n", message.c_str());
+            std::fprintf(stderr, "%s\n", ESCAPED(message).c_str());
             return 2;
         case PARSE_RESULT::RUN:
             break;
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
     make_absolute(options.RECORD_PATH);
 
     if (!options.TRACE_PATH.empty() && !TRACE_OPEN(options.TRACE_PATH)) {
-        std::fprintf(stderr, "velmoria: cannot write the trace file %s\n", options.TRACE_PATH.c_str());
+        SAY("cannot write the trace file " + options.TRACE_PATH);
         return 2;
     }
     std::string data_folder =
@@ -134,7 +139,7 @@ int main(int argc, char** argv) {
         script = READ_SCRIPT(headless.SCRIPT_PATH, error);
         if (script) backend = MAKE_HEADLESS_BACKEND_FOR(script, headless);
         if (!backend) {
-            std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+            SAY(error);
             return HEADLESS_SCRIPT_ERROR;
         }
         SET_TURN_WATCHER(stop_at_round_limit);
@@ -149,13 +154,13 @@ int main(int argc, char** argv) {
         backend = MAKE_BROWSER_BACKEND(page_options, error);
 #else
         settings_file = options.SETTINGS_FILE.empty() ? USER_SETTINGS_FILE() : options.SETTINGS_FILE;
-        if (!READ_SETTINGS(settings_file, remembered, error)) std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        if (!READ_SETTINGS(settings_file, remembered, error)) SAY(error);
         settings = WITH_OVERRIDES(remembered, options);
         WINDOW_OPTIONS window = window_options_for(settings);
         if (!options.REPLAY_PATH.empty()) {
             script = READ_SCRIPT(options.REPLAY_PATH, error);
             if (!script) {
-                std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+                SAY(error);
                 return HEADLESS_SCRIPT_ERROR;
             }
             window.REPLAY = script;
@@ -163,14 +168,13 @@ int main(int argc, char** argv) {
         backend = MAKE_WINDOW_BACKEND(window, error, remember_window);
 #endif
         if (!backend) {
-            std::fprintf(stderr, "velmoria: cannot open a window (%s); try --headless --script FILE\n",
-                         error.c_str());
+            SAY("cannot open a window (" + error + "); try --headless --script FILE");
             return 1;
         }
         if (game_folder.empty()) game_folder = USER_GAME_FOLDER();
     }
     if (!game_folder.empty() && !ENTER_GAME_FOLDER(game_folder, error)) {
-        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        SAY(error);
         return 2;
     }
 
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
     if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();
     if (!settings.MOUSE) USING_MOUSE = false;
     if (!options.RECORD_PATH.empty() && !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, error)) {
-        std::fprintf(stderr, "velmoria: %s\n", error.c_str());
+        SAY(error);
         return 2;
     }
     PROGRAM_BODY();

@@ -8,6 +8,8 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/number_option.h"
 #include "lab/lab_play.h"
 #include "lab/lab_report.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -63,9 +66,7 @@ std::string SET_SHARD(const std::string& text, PLAY_PLAN& plan) {
     return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RUN(int argc, char** argv) {
     CLI::App app{"velmoria-lab: seeded computer-only games of Velmoria by the thousand, and reports on them"};
     app.require_subcommand(1);
 
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "velmoria-lab: %s (try --help)\n", e.what());
+        std::fprintf(stderr, "velmoria-lab: %s (try --help)\n", ESCAPED(e.what()).c_str());
         return 2;
     }
 
@@ -132,4 +133,18 @@ int main(int argc, char** argv) {
         return RUN_PLAY(plan);
     }
     return RUN_REPORT(report);
+}
+
+}  // namespace
+
+// Whatever goes wrong ends with one line and status 1, never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return RUN(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmoria-lab: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmoria-lab: %s\n", ESCAPED(e.what()).c_str());
+    }
+    return 1;
 }

@@ -17,12 +17,15 @@
 
 #include "game/trace.h"
 #include "lab/lab_results.h"
+#include "platform/terminal_text.h"
 
 volatile std::sig_atomic_t LAB_STOP = 0;
 
 namespace {
 
-void SAY(const std::string& message) { std::fprintf(stderr, "velmoria-lab: %s\n", message.c_str()); }
+// Messages name files and quote their lines: nothing of either may reach the
+// terminal as a command.
+void SAY(const std::string& message) { std::fprintf(stderr, "velmoria-lab: %s\n", ESCAPED(message).c_str()); }
 
 bool WRITE_ALL(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);

@@ -18,13 +18,16 @@
 
 #include "lab/lab_game.h"
 #include "lab/lab_results.h"
+#include "platform/terminal_text.h"
 
 
 namespace {
 
 using JSON = nlohmann::ordered_json;
 
-void SAY(const std::string& message) { std::fprintf(stderr, "velmoria-lab: %s\n", message.c_str()); }
+// Messages name files and quote their lines: nothing of either may reach the
+// terminal as a command.
+void SAY(const std::string& message) { std::fprintf(stderr, "velmoria-lab: %s\n", ESCAPED(message).c_str()); }
 
 const char* const CHARACTERISTICS[MAX_ATTRIB] = {"attack", "placement", "initial placement", "retreat"};
 const char* const CSV_CHARACTERISTICS[MAX_ATTRIB] = {"attack", "placement", "initial_placement", "retreat"};

@@ -1,8 +1,10 @@
 #include "lab/lab_results.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/host_files.h"
 
 using JSON = nlohmann::ordered_json;
 
@@ -117,7 +119,19 @@ std::string RESULT_LINE(const LAB_OPTIONS& options, const LAB_RESULT& r) {
 }
 
 bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string& reason) {
-    const JSON j = JSON::parse(line, nullptr, false);
+    // A result nests four deep; values nested far deeper are refused as they are
+    // read: the library's comparison and writing of a value recurse, and would
+    // run out of stack on them.
+    bool too_deep = false;
+    const JSON::parser_callback_t depth_check = [&](int depth, JSON::parse_event_t, JSON&) {
+        if (depth > MAX_RESULT_DEPTH) too_deep = true;
+        return !too_deep;
+    };
+    const JSON j = JSON::parse(line, depth_check, false);
+    if (too_deep) {
+        reason = "nested more than " + std::to_string(MAX_RESULT_DEPTH) + " deep";
+        return false;
+    }
     if (j.is_discarded() || !j.is_object()) {
         reason = "not a JSON object";
         return false;
@@ -170,11 +184,17 @@ bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string&
 
 bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records,
                        std::vector<int64_t>& line_numbers, std::vector<RESULTS_FILE_PROBLEM>& problems) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
     int64_t number = 0;
-    for (std::string line; std::getline(in, line);) {
+    std::string line;
+    LINE_READ read;
+    while ((read = READ_LINE(in, line, MAX_RESULT_LINE)) == LINE_READ::LINE || read == LINE_READ::TOO_LONG) {
         ++number;
+        if (read == LINE_READ::TOO_LONG) {
+            problems.push_back({path, number, "longer than " + std::to_string(MAX_RESULT_LINE) + " bytes"});
+            continue;
+        }
         if (line.empty()) continue;
         LAB_RECORD record;
         std::string reason;
@@ -185,5 +205,6 @@ bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records
             problems.push_back({path, number, reason});
         }
     }
-    return !in.bad();
+    std::fclose(in);
+    return read == LINE_READ::END;
 }

@@ -20,6 +20,11 @@ struct LAB_RECORD {
     std::string LINE;      // the line as read
 };
 
+// A result line nests four deep and takes a few hundred bytes; a line nested
+// deeper than this, or longer, is damaged.
+constexpr int MAX_RESULT_DEPTH = 64;
+constexpr std::size_t MAX_RESULT_LINE = 1 << 20;
+
 // Reads one line; false with a short reason when it is not a whole, sound result.
 bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string& reason);
 

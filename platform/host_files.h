@@ -3,7 +3,8 @@
 // flushing what was written down to the disk, so that a power cut after a
 // rename finds the new file whole, or the old one; replacing files so that
 // a reader, a second writer or a crash only ever meets a whole version; and
-// reading a small file without being led into reading a device for ever.
+// reading outside files in bounded memory, without being led into reading a
+// device for ever.
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -64,3 +65,23 @@ bool REPLACE_FILE(const std::filesystem::path& path, std::string_view bytes, std
 // file.
 bool READ_REGULAR_FILE(const std::filesystem::path& path, std::size_t limit, std::string& content,
                        std::string& why);
+
+// Reading files from outside, in bounded memory: a file that is far larger
+// than any real one of its kind (or a device that never ends) is refused, not
+// read until the memory runs out.
+
+// Opens `path` for reading; null with the reason, in a few words, when it is a
+// directory or cannot be opened (the system's message).
+std::FILE* OPEN_FOR_READING(const std::string& path, std::string& why);
+// Reads the whole of `path` into `content` when it holds at most `limit`
+// bytes. False with the reason, in a few words, when it is a directory, when
+// it cannot be opened or read (the system's message), or when it holds more
+// (it is then read no further than `limit` and a byte).
+bool READ_BOUNDED_FILE(const std::string& path, std::size_t limit, std::string& content, std::string& why);
+
+enum class LINE_READ { LINE, TOO_LONG, END, FAILED };
+// Reads the next line of `file` (its '\n' taken off) into `line`: LINE, or
+// TOO_LONG when it runs past `limit` bytes (`line` holds its first `limit`,
+// the rest is passed over), END when nothing is left, FAILED on a read error.
+// A last line without its '\n' is a line.
+LINE_READ READ_LINE(std::FILE* file, std::string& line, std::size_t limit);

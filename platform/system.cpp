@@ -20,7 +20,7 @@ int16_t EXITCODE = 0;
 namespace {
 
 std::optional<uint32_t> fixed_seed;
-std::vector<uint32_t> clock_seeds;  // still to be handed out, the next one last
+CLOCK_SEED_SOURCE clock_seeds;  // the recorded seeds still to be handed out
 SEED_LISTENER seed_listener = nullptr;
 RANDOM_HOOK random_hook;
 HALT_HOOK halt_hook;
@@ -94,9 +94,8 @@ void RANDOMIZE() {
         RANDSEED = *fixed_seed;
         return;
     }
-    if (!clock_seeds.empty()) {
-        RANDSEED = clock_seeds.back();
-        clock_seeds.pop_back();
+    if (auto recorded = clock_seeds ? clock_seeds() : std::nullopt) {
+        RANDSEED = *recorded;
     } else {
         auto now = std::chrono::system_clock::now().time_since_epoch();
         uint64_t us = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
@@ -107,9 +106,7 @@ void RANDOMIZE() {
 
 std::optional<uint32_t> FIXED_SEED() { return fixed_seed; }
 
-void SET_CLOCK_SEEDS(std::vector<uint32_t> seeds) {
-    clock_seeds.assign(seeds.rbegin(), seeds.rend());
-}
+void SET_CLOCK_SEED_SOURCE(CLOCK_SEED_SOURCE source) { clock_seeds = std::move(source); }
 
 void SET_SEED_LISTENER(SEED_LISTENER listener) { seed_listener = listener; }
 

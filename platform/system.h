@@ -16,9 +16,11 @@ void RANDOMIZE();
 void SET_FIXED_SEED(std::optional<uint32_t> seed);
 std::optional<uint32_t> FIXED_SEED();
 // A replay hands back, in order, the seeds the clock gave when the session was
-// recorded: RANDOMIZE without a fixed seed takes the next of them before it asks
-// the clock.
-void SET_CLOCK_SEEDS(std::vector<uint32_t> seeds);
+// recorded: RANDOMIZE without a fixed seed takes the next one from the source
+// (drawn when it is wanted, as the journal is read) before it asks the clock.
+// The source gives nothing once they have run out; null for none.
+using CLOCK_SEED_SOURCE = std::function<std::optional<uint32_t>()>;
+void SET_CLOCK_SEED_SOURCE(CLOCK_SEED_SOURCE source);
 // Told of every seed RANDOMIZE takes from the clock (or from the seeds above);
 // the journal listens here. Null for none.
 using SEED_LISTENER = void (*)(uint32_t seed);

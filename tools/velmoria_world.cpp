@@ -10,13 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/host_files.h"
+#include "platform/terminal_text.h"
 #include "tools/world_picture.h"
 #include "tools/world_text.h"
 
@@ -24,24 +28,34 @@ namespace {
 
 const char* const PROGRAM = "velmoria-world";
 
-bool READ_WHOLE_FILE(const std::string& path, std::string& content, std::string& why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "it is a directory";
+// A message on stderr. A message quotes the text it is about and names files,
+// and neither may reach the terminal as a command.
+void SAY(const std::string& message) { std::fprintf(stderr, "%s: %s\n", PROGRAM, ESCAPED(message).c_str()); }
+
+// Far longer than any world text: World 1990's, with its coasts, is a few dozen KiB.
+constexpr std::size_t MAX_WORLD_TEXT = 4 << 20;
+
+// The world record at the start of a world file, and the file's size (for what
+// follows the record). Only a file of the file system is read: a device or a
+// pipe could go on for ever, and a world file is none.
+bool READ_WORLD_RECORD(const std::string& path, std::string& record, uintmax_t& size, std::string& why) {
+    std::FILE* file = OPEN_FOR_READING(path, why);
+    if (file == nullptr) return false;
+    struct stat st{};
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        why = "it is not a regular file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
+    record.resize(WORLD_RECORD_SIZE);
+    record.resize(std::fread(record.data(), 1, record.size(), file));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         why = "it cannot be read";
         return false;
     }
-    content = s.str();
+    size = static_cast<uintmax_t>(st.st_size);
     return true;
 }
 
@@ -88,18 +102,14 @@ void INSTALL_WORLD(const MAP_DEFINITION_RECORD& w) {
 void REPORT(const std::string& file, std::vector<WORLD_PROBLEM> problems) {
     std::stable_sort(problems.begin(), problems.end(),
                      [](const WORLD_PROBLEM& a, const WORLD_PROBLEM& b) { return a.LINE < b.LINE; });
-    for (const WORLD_PROBLEM& p : problems) {
-        if (p.LINE > 0)
-            std::fprintf(stderr, "%s: %s line %d: %s\n", PROGRAM, file.c_str(), p.LINE, p.TEXT.c_str());
-        else
-            std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, file.c_str(), p.TEXT.c_str());
-    }
+    for (const WORLD_PROBLEM& p : problems)
+        SAY(file + (p.LINE > 0 ? " line " + std::to_string(p.LINE) : std::string()) + ": " + p.TEXT);
 }
 
 int BUILD(const std::string& text_file, const std::string& out_dir, const std::string& png, bool world_only) {
     std::string text, why;
-    if (!READ_WHOLE_FILE(text_file, text, why)) {
-        std::fprintf(stderr, "%s: cannot read %s: %s\n", PROGRAM, text_file.c_str(), why.c_str());
+    if (!READ_BOUNDED_FILE(text_file, MAX_WORLD_TEXT, text, why)) {
+        SAY("cannot read " + text_file + ": " + why);
         return 1;
     }
     std::vector<WORLD_PROBLEM> problems;
@@ -152,24 +162,27 @@ int BUILD(const std::string& text_file, const std::string& out_dir, const std::s
         }
     }
     if (!WRITE_FILES(files, why)) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, why.c_str());
+        SAY(why);
         return 1;
     }
-    std::printf("%s: %s: %d regions in %d continents, written to %s%s\n", PROGRAM, text_file.c_str(),
-                world.WORLD.M_MAX_REG, world.WORLD.M_MAX_CONT, wld.string().c_str(),
-                world_only ? "" : (" and " + map.string()).c_str());
+    std::printf("%s: %s\n", PROGRAM,
+                ESCAPED(text_file + ": " + std::to_string(world.WORLD.M_MAX_REG) + " regions in " +
+                        std::to_string(world.WORLD.M_MAX_CONT) + " continents, written to " + wld.string() +
+                        (world_only ? "" : " and " + map.string()))
+                    .c_str());
     return 0;
 }
 
 int DUMP(const std::string& world_file) {
     std::string content, why;
-    if (!READ_WHOLE_FILE(world_file, content, why)) {
-        std::fprintf(stderr, "%s: cannot read %s: %s\n", PROGRAM, world_file.c_str(), why.c_str());
+    uintmax_t size = 0;
+    if (!READ_WORLD_RECORD(world_file, content, size, why)) {
+        SAY("cannot read " + world_file + ": " + why);
         return 1;
     }
     if (content.size() < WORLD_RECORD_SIZE) {
-        std::fprintf(stderr, "%s: %s is no world file: it holds %zu bytes, a world takes %u\n", PROGRAM,
-                     world_file.c_str(), content.size(), WORLD_RECORD_SIZE);
+        SAY(world_file + " is no world file: it holds " + std::to_string(content.size()) + " bytes, a world takes " +
+            std::to_string(WORLD_RECORD_SIZE));
         return 1;
     }
     std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
@@ -178,8 +191,7 @@ int DUMP(const std::string& world_file) {
     DECODE_WORLD_RECORD(bytes, world);
     std::string text, problem;
     if (!WRITE_WORLD_TEXT(world, std::filesystem::path(world_file).filename().string(), text, problem)) {
-        std::fprintf(stderr, "%s: %s cannot be written as a world text: %s\n", PROGRAM, world_file.c_str(),
-                     problem.c_str());
+        SAY(world_file + " cannot be written as a world text: " + problem);
         return 1;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -188,26 +200,23 @@ int DUMP(const std::string& world_file) {
     std::vector<WORLD_PROBLEM> problems;
     const WORLD_TEXT again = PARSE_WORLD_TEXT(text, problems);
     if (!problems.empty()) {
-        std::fprintf(stderr, "%s: note: the text of %s does not build as it stands: line %d: %s\n", PROGRAM,
-                     world_file.c_str(), problems.front().LINE, problems.front().TEXT.c_str());
+        SAY("note: the text of " + world_file + " does not build as it stands: line " +
+            std::to_string(problems.front().LINE) + ": " + problems.front().TEXT);
     } else {
         std::array<uint8_t, WORLD_RECORD_SIZE> rebuilt{};
         ENCODE_WORLD_RECORD(again.WORLD, rebuilt);
         if (rebuilt != bytes)
-            std::fprintf(stderr,
-                         "%s: note: %s holds bytes its text does not carry (filler after names, unused slots, "
-                         "links past their count); a build of the text leaves them out\n",
-                         PROGRAM, world_file.c_str());
+            SAY("note: " + world_file +
+                " holds bytes its text does not carry (filler after names, unused slots, links past their count); a "
+                "build of the text leaves them out");
     }
-    if (content.size() > WORLD_RECORD_SIZE)
-        std::fprintf(stderr, "%s: note: the %zu bytes after the world record of %s are not part of the world\n",
-                     PROGRAM, content.size() - WORLD_RECORD_SIZE, world_file.c_str());
+    if (size > WORLD_RECORD_SIZE)
+        SAY("note: the " + std::to_string(size - WORLD_RECORD_SIZE) + " bytes after the world record of " +
+            world_file + " are not part of the world");
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RUN(int argc, char** argv) {
     CLI::App app{"Makes Velmoria worlds from world texts, and world texts from world files.\n"
                  "The text format is described in docs/making-worlds.md.",
                  PROGRAM};
@@ -231,4 +240,18 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     if (build->parsed()) return BUILD(text_file, out_dir, png, world_only);
     return DUMP(world_file);
+}
+
+}  // namespace
+
+// Whatever goes wrong ends with one line and status 1, never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return RUN(argc, argv);
+    } catch (const std::bad_alloc&) {
+        SAY("out of memory");
+    } catch (const std::exception& e) {
+        SAY(e.what());
+    }
+    return 1;
 }

@@ -7,19 +7,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/host_files.h"
 #include "platform/journal.h"
 #include "platform/keys.h"
 #include "platform/snapshot.h"
 #include "platform/system.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ enum class OP { KEYS, MOUSE, CLICK, TAP, PRESS, RELEASE, CLOSE, AT, PAUSE, WAIT,
 
 struct COMMAND {
     OP KIND;
-    int LINE;
+    int64_t LINE;
     std::vector<KEY_CODE> KEYS;  // KEYS: the keystrokes, in order
     int16_t X = 0, Y = 0;        // MOUSE, CLICK, TAP
     bool RIGHT = false;          // CLICK, TAP, PRESS, RELEASE: which button
@@ -42,14 +43,24 @@ bool is_input(OP kind) {
            kind == OP::RELEASE || kind == OP::CLOSE;
 }
 
-// What a whole script holds besides its commands.
-struct SCRIPT {
-    std::vector<COMMAND> COMMANDS;
+// What a script says besides its commands, as far as it has been read. A
+// script is read line by line as it is played, so that a journal of any length
+// takes the memory of one line: only this is kept of the lines gone by.
+struct SCRIPT_STATE {
     std::optional<uint32_t> SEED;         // seed N
-    std::vector<uint32_t> CLOCK_SEEDS;    // clock-seed N, in order
     bool JOURNAL = false;                 // begins with a journal line
     std::optional<bool> USE_MOUSE;        // use-mouse yes|no
+    std::optional<uint64_t> LAST_AT;      // the read of the last at line: the next may not go back
+    std::optional<uint32_t> CLOCK_SEED;   // clock-seed N, when the line just read is one
 };
+
+// The longest line a script may have: far past any line of keys typed or
+// written by hand, and a damaged file that never breaks its line is refused
+// rather than held in memory.
+constexpr std::size_t MAX_SCRIPT_LINE = 1 << 20;
+// A script from a pipe or a device cannot be read twice (once to check it
+// whole before the run, once as it is played), so it is held in memory, up to this.
+constexpr std::size_t MAX_PIPED_SCRIPT = 64 << 20;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -59,8 +70,17 @@ std::string lower(std::string_view s) {
 
 std::vector<std::string> words_of(std::string_view s) {
     std::vector<std::string> words;
-    std::istringstream in{std::string(s)};
-    for (std::string w; in >> w;) words.push_back(w);
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < s.size();) {
+        if (blank(s[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < s.size() && !blank(s[end])) ++end;
+        words.emplace_back(s.substr(i, end - i));
+        i = end;
+    }
     return words;
 }
 
@@ -103,9 +123,11 @@ std::string trim(std::string_view s) {
 // may run on for the rest of a long line.
 std::string shown(const std::string& word) { return word.substr(0, 40); }
 
-// Parses one line into `script`; returns an error text, empty when the line is good.
-std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) {
-    std::vector<COMMAND>& out = script.COMMANDS;
+// Parses one line: a command into `command`, what else it says into `script`.
+// Returns an error text, empty when the line is good.
+std::string parse_line(const std::string& raw, int64_t line_number, SCRIPT_STATE& script, std::optional<COMMAND>& command) {
+    command.reset();
+    script.CLOCK_SEED.reset();
     std::size_t start = 0;
     while (start < raw.size() && (raw[start] == ' ' || raw[start] == '\t')) ++start;
     if (start == raw.size() || raw[start] == '#') return {};
@@ -178,11 +200,9 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
         uint64_t read;
         if (args.size() != 1 || !big_number(args[0], JOURNAL_MAX_READ, read))
             return "at expects the number of an input read, 0.." + std::to_string(JOURNAL_MAX_READ);
-        for (auto it = out.rbegin(); it != out.rend(); ++it)
-            if (it->KIND == OP::AT) {
-                if (read < it->READ) return "at " + args[0] + " comes after at " + std::to_string(it->READ);
-                break;
-            }
+        if (script.LAST_AT && read < *script.LAST_AT)
+            return "at " + args[0] + " comes after at " + std::to_string(*script.LAST_AT);
+        script.LAST_AT = read;
         c.KIND = OP::AT;
         c.READ = read;
     } else if (word == "seed" || word == "clock-seed") {
@@ -192,7 +212,7 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
             if (script.SEED) return "a script has one seed line at most";
             script.SEED = static_cast<uint32_t>(seed);
         } else {
-            script.CLOCK_SEEDS.push_back(static_cast<uint32_t>(seed));
+            script.CLOCK_SEED = static_cast<uint32_t>(seed);
         }
         return {};
     } else if (word == "use-mouse") {
@@ -214,14 +234,94 @@ std::string parse_line(const std::string& raw, int line_number, SCRIPT& script) 
     } else {
         return "unknown command \"" + shown(word) + "\"";
     }
-    out.push_back(std::move(c));
+    command = std::move(c);
     return {};
 }
 
+// Where the lines of a script come from: a file, read as it is needed, or a
+// text already in memory. Either gives its lines as std::getline would.
+class LINES {
+public:
+    virtual ~LINES() = default;
+    virtual LINE_READ NEXT(std::string& line) = 0;
+};
+
+class FILE_LINES final : public LINES {
+public:
+    explicit FILE_LINES(std::FILE* file) : file_(file) {}
+    ~FILE_LINES() override { std::fclose(file_); }
+    FILE_LINES(const FILE_LINES&) = delete;
+    FILE_LINES& operator=(const FILE_LINES&) = delete;
+    LINE_READ NEXT(std::string& line) override { return READ_LINE(file_, line, MAX_SCRIPT_LINE); }
+
+private:
+    std::FILE* file_;
+};
+
+class TEXT_LINES final : public LINES {
+public:
+    explicit TEXT_LINES(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+    LINE_READ NEXT(std::string& line) override {
+        if (at_ >= text_->size()) return LINE_READ::END;
+        std::size_t end = text_->find('\n', at_);
+        if (end == std::string::npos) end = text_->size();
+        const std::size_t length = end - at_;
+        line.assign(*text_, at_, std::min(length, MAX_SCRIPT_LINE));
+        at_ = end + 1;
+        return length > MAX_SCRIPT_LINE ? LINE_READ::TOO_LONG : LINE_READ::LINE;
+    }
+
+private:
+    std::shared_ptr<const std::string> text_;
+    std::size_t at_ = 0;
+};
+
+// A script read line by line: each line parsed as it is read, with what the
+// lines before it said.
+class SCRIPT_READER {
+public:
+    SCRIPT_READER(std::unique_ptr<LINES> lines, std::string name) : lines_(std::move(lines)), name_(std::move(name)) {}
+
+    enum class STEP { LINE, END, BAD };
+    // Reads and parses the next line; a command it gives goes into `command`.
+    // BAD with the one-line message in `error` when the line is damaged or
+    // cannot be read.
+    STEP NEXT(std::optional<COMMAND>& command, std::string& error) {
+        command.reset();
+        state_.CLOCK_SEED.reset();
+        const LINE_READ read = lines_->NEXT(line_);
+        if (read == LINE_READ::END) return STEP::END;
+        if (read == LINE_READ::FAILED) {
+            error = "cannot read the script " + name_;
+            return STEP::BAD;
+        }
+        ++number_;
+        std::string problem;
+        if (read == LINE_READ::TOO_LONG) {
+            problem = "a line holds at most " + std::to_string(MAX_SCRIPT_LINE) + " bytes";
+        } else {
+            if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+            problem = parse_line(line_, number_, state_, command);
+            if (problem.empty()) return STEP::LINE;
+        }
+        error = name_ + " line " + std::to_string(number_) + ": " + (state_.JOURNAL ? "damaged journal: " : "") + problem;
+        return STEP::BAD;
+    }
+
+    const SCRIPT_STATE& STATE() const { return state_; }
+
+private:
+    std::unique_ptr<LINES> lines_;
+    std::string name_;
+    SCRIPT_STATE state_;
+    std::string line_;
+    int64_t number_ = 0;
+};
+
 class PLAYER final : public SCRIPT_PLAYER {
 public:
-    PLAYER(std::vector<COMMAND> commands, bool journal, std::optional<bool> use_mouse)
-        : commands_(std::move(commands)), journal_(journal), use_mouse_(use_mouse) {}
+    PLAYER(std::unique_ptr<SCRIPT_READER> reader, bool journal, std::optional<bool> use_mouse)
+        : reader_(std::move(reader)), journal_(journal), use_mouse_(use_mouse) {}
 
     bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
@@ -243,18 +343,18 @@ public:
         // An input of a journal arrives at its own read, taken or not: the
         // player typed ahead.
         const bool keys_left = MACHINE_KEY_WAITING() || CONSOLE_CODE_PENDING();
-        const bool at_next = next_ < commands_.size() && commands_[next_].KIND == OP::AT;
+        const bool at_next = next() && next()->KIND == OP::AT;
         if (keys_left && !idle && !at_next) return false;
-        while (next_ < commands_.size()) {
-            COMMAND& c = commands_[next_];
+        while (COMMAND* command = next()) {
+            COMMAND& c = *command;
             switch (c.KIND) {
                 case OP::SNAP_TEXT:
                     if (!WRITE_TEXT_SNAPSHOT(c.PATH)) warn(c, "cannot write " + c.PATH);
-                    ++next_;
+                    done();
                     continue;
                 case OP::SNAP_PNG:
                     if (!WRITE_PNG_SNAPSHOT(c.PATH)) warn(c, "cannot write " + c.PATH);
-                    ++next_;
+                    done();
                     continue;
                 case OP::PAUSE:
                     if (!pause_until_) pause_until_ = MACHINE.CLOCK_US + c.MS * 1000;
@@ -263,11 +363,11 @@ public:
                         MACHINE.CLOCK_US = *pause_until_;  // the program sleeps through it
                     }
                     pause_until_.reset();
-                    ++next_;
+                    done();
                     continue;
                 case OP::WAIT:
                     if (!idle) return false;
-                    ++next_;
+                    done();
                     continue;
                 case OP::AT:
                     if (MACHINE.INPUT_READS < c.READ) {
@@ -277,27 +377,47 @@ public:
                         // up to this one may as well have been made.
                         MACHINE.INPUT_READS = c.READ;
                     }
-                    ++next_;
-                    while (next_ < commands_.size() && is_input(commands_[next_].KIND)) deliver(commands_[next_++]);
+                    done();
+                    while (next() && is_input(next()->KIND)) {
+                        const COMMAND input = std::move(*next());
+                        done();
+                        deliver(input);
+                    }
                     return false;
                 default:
                     deliver(c);
-                    ++next_;
+                    done();
                     return false;
             }
         }
         return idle;
     }
 
-    bool FINISHED() const override {
-        return next_ == commands_.size() && typing_ == typed_.size() && !holding_click_;
-    }
+    bool FINISHED() const override { return !next() && typing_ == typed_.size() && !holding_click_; }
 
     bool IS_JOURNAL() const override { return journal_; }
 
     std::optional<bool> USE_MOUSE() const override { return use_mouse_; }
 
 private:
+    // The command the script stands at, read when it is first wanted; null
+    // once the script is used up.
+    COMMAND* next() const {
+        while (!next_ && reader_) {
+            std::string error;
+            const SCRIPT_READER::STEP step = reader_->NEXT(next_, error);
+            if (step == SCRIPT_READER::STEP::LINE) continue;
+            // Every line was read sound before the run: the file has changed since.
+            if (step == SCRIPT_READER::STEP::BAD)
+                std::fprintf(stderr, "velmoria: %s; the script changed while it played, and ends here\n",
+                             ESCAPED(error).c_str());
+            reader_.reset();
+        }
+        return next_ ? &*next_ : nullptr;
+    }
+    // The command the script stood at is done with.
+    void done() { next_.reset(); }
+
     void deliver(const COMMAND& c) {
         switch (c.KIND) {
             case OP::KEYS:
@@ -346,13 +466,13 @@ private:
     void set_buttons(bool left, bool right) { MACHINE_SET_MOUSE(MACHINE.MOUSE_X, MACHINE.MOUSE_Y, left, right); }
 
     void warn(const COMMAND& c, const std::string& text) {
-        std::fprintf(stderr, "velmoria: script line %d: %s\n", c.LINE, text.c_str());
+        std::fprintf(stderr, "velmoria: script line %lld: %s\n", static_cast<long long>(c.LINE), ESCAPED(text).c_str());
     }
 
-    std::vector<COMMAND> commands_;
+    mutable std::unique_ptr<SCRIPT_READER> reader_;  // null once used up
+    mutable std::optional<COMMAND> next_;
     bool journal_;
     std::optional<bool> use_mouse_;
-    std::size_t next_ = 0;
     std::vector<KEY_CODE> typed_;
     std::size_t typing_ = 0;
     bool holding_click_ = false;
@@ -384,9 +504,9 @@ public:
 private:
     void write_final_snapshots() {
         if (!options_.FINAL_TEXT.empty() && !WRITE_TEXT_SNAPSHOT(options_.FINAL_TEXT))
-            std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_TEXT.c_str());
+            std::fprintf(stderr, "velmoria: cannot write %s\n", ESCAPED(options_.FINAL_TEXT).c_str());
         if (!options_.FINAL_PNG.empty() && !WRITE_PNG_SNAPSHOT(options_.FINAL_PNG))
-            std::fprintf(stderr, "velmoria: cannot write %s\n", options_.FINAL_PNG.c_str());
+            std::fprintf(stderr, "velmoria: cannot write %s\n", ESCAPED(options_.FINAL_PNG).c_str());
     }
 
 public:
@@ -405,64 +525,78 @@ private:
     HEADLESS_OPTIONS options_;
 };
 
-// A script may come from anyone: the bytes of a bad line that a terminal would
-// act on (control characters, and all but plain ASCII, which may hold the
-// 8-bit controls) are shown as \xNN in the message, never sent as they are.
-std::string ESCAPED(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += ch;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
+// Reads a script: every line is checked, and the seeds and the mouse choice it
+// records are taken, before the run; its commands and clock seeds are then read
+// again, each when it is wanted. `open` gives the lines from the start; all
+// three readers are opened at once, so that they read the same file.
+std::unique_ptr<SCRIPT_PLAYER> read_script(const std::function<std::unique_ptr<LINES>()>& open,
+                                           const std::string& name, std::string& error) {
+    std::unique_ptr<LINES> check = open(), play = open(), seeds = open();
+    if (!check || !play || !seeds) {
+        error = "cannot read the script " + name;
+        return nullptr;
     }
-    return out;
+    SCRIPT_READER checking(std::move(check), name);
+    std::optional<COMMAND> command;
+    uint64_t clock_seeds = 0;
+    for (;;) {
+        const SCRIPT_READER::STEP step = checking.NEXT(command, error);
+        if (step == SCRIPT_READER::STEP::BAD) return nullptr;
+        if (step == SCRIPT_READER::STEP::END) break;
+        clock_seeds += checking.STATE().CLOCK_SEED.has_value();
+    }
+    const SCRIPT_STATE& script = checking.STATE();
+    // The seeds of a recorded session; a --seed given on the command line is set
+    // after this and wins.
+    if (script.SEED) SET_FIXED_SEED(script.SEED);
+    // Read no further than the last of them: past it, the clock takes over at once.
+    auto clock = std::make_shared<SCRIPT_READER>(std::move(seeds), name);
+    SET_CLOCK_SEED_SOURCE([clock, clock_seeds]() mutable -> std::optional<uint32_t> {
+        std::optional<COMMAND> ignored;
+        std::string ignored_error;
+        while (clock_seeds > 0 && clock->NEXT(ignored, ignored_error) == SCRIPT_READER::STEP::LINE)
+            if (clock->STATE().CLOCK_SEED) {
+                --clock_seeds;
+                return clock->STATE().CLOCK_SEED;
+            }
+        clock_seeds = 0;
+        return std::nullopt;
+    });
+    return std::make_unique<PLAYER>(std::make_unique<SCRIPT_READER>(std::move(play), name), script.JOURNAL,
+                                    script.USE_MOUSE);
 }
 
 }  // namespace
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT_TEXT(const std::string& text, const std::string& name,
                                                std::string& error) {
-    SCRIPT script;
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string problem = parse_line(line, number, script);
-        if (!problem.empty()) {
-            error = name + " line " + std::to_string(number) + ": " + (script.JOURNAL ? "damaged journal: " : "") +
-                    ESCAPED(problem);
-            return nullptr;
-        }
-    }
-    // The seeds of a recorded session; a --seed given on the command line is set
-    // after this and wins.
-    if (script.SEED) SET_FIXED_SEED(script.SEED);
-    SET_CLOCK_SEEDS(std::move(script.CLOCK_SEEDS));
-    return std::make_unique<PLAYER>(std::move(script.COMMANDS), script.JOURNAL, script.USE_MOUSE);
+    auto shared = std::make_shared<const std::string>(text);
+    return read_script([&] { return std::make_unique<TEXT_LINES>(shared); }, name, error);
 }
 
 std::unique_ptr<SCRIPT_PLAYER> READ_SCRIPT(const std::string& path, std::string& error) {
     // A directory opens as a stream that reads nothing; only an ordinary file
     // (or a pipe or terminal the user points at) is a script.
     struct stat st{};
-    const bool is_directory = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    std::ifstream in(path, std::ios::binary);
-    if (is_directory || !in) {
+    const bool found = stat(path.c_str(), &st) == 0;
+    if (found && S_ISDIR(st.st_mode)) {
         error = "cannot read the script " + path;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the script " + path;
+    if (found && S_ISREG(st.st_mode))
+        return read_script(
+            [&]() -> std::unique_ptr<LINES> {
+                std::FILE* file = std::fopen(path.c_str(), "rb");
+                if (!file) return nullptr;
+                return std::make_unique<FILE_LINES>(file);
+            },
+            path, error);
+    std::string text, why;
+    if (!READ_BOUNDED_FILE(path, MAX_PIPED_SCRIPT, text, why)) {
+        error = "cannot read the script " + path + " (" + why + ")";
         return nullptr;
     }
-    return READ_SCRIPT_TEXT(text.str(), path, error);
+    return READ_SCRIPT_TEXT(text, path, error);
 }
 
 void END_HEADLESS_RUN(int status) {

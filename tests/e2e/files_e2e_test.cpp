@@ -93,13 +93,26 @@ TEST_F(FilesEndToEnd, ADirectoryIsNoScript) {
     EXPECT_TRUE(SHOWS(OUTPUT(), "velmoria: cannot read the script " + dir.string())) << OUTPUT();
 }
 
-TEST_F(FilesEndToEnd, ABadScriptLineIsShownWithItsControlCharactersEscaped) {
-    std::ofstream(PATH("script.txt")) << "wait\nkey \x1b[2J\x07\n";
-    EXPECT_EQ(RUN_WITH(PATH("script.txt")), 2) << OUTPUT();
-    const std::string out = OUTPUT();
-    EXPECT_TRUE(SHOWS(out, "line 2: unknown key name \"\\x1B[2J\\x07\"")) << out;
-    EXPECT_EQ(out.find('\x1b'), std::string::npos);
-    EXPECT_EQ(out.find('\x07'), std::string::npos);
+TEST_F(FilesEndToEnd, ABadScriptLineOrANameIsShownWithItsControlCharactersEscaped) {
+    struct CASE {
+        std::string SCRIPT_NAME, SCRIPT;  // no script: none is written
+        int STATUS;
+        std::string SHOWN;
+    };
+    const CASE cases[] = {
+        {"script.txt", "wait\nkey \x1b[2J\x07\n", 2, "line 2: unknown key name \"\\x1B[2J\\x07\""},
+        {"gone\x1b[2J\x07.txt", "", 2, "cannot read the script " + PATH("gone\\x1B[2J\\x07.txt")},
+        {"snap.txt", "snap-text " + PATH("no-folder/\x1b]0;x\x07") + "\nwait\n", 3,
+         "script line 1: cannot write " + PATH("no-folder/\\x1B]0;x\\x07")},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.SHOWN);
+        if (!c.SCRIPT.empty()) std::ofstream(PATH(c.SCRIPT_NAME)) << c.SCRIPT;
+        EXPECT_EQ(RUN_WITH(PATH(c.SCRIPT_NAME)), c.STATUS) << OUTPUT();
+        const std::string out = OUTPUT();
+        EXPECT_TRUE(SHOWS(out, c.SHOWN)) << out;
+        EXPECT_EQ(out.find_first_of("\x1b\x07"), std::string::npos) << out;
+    }
 }
 
 // A simulation of three players on the built-in world near its 32767th round:

@@ -34,9 +34,9 @@ void WRITE_TEXT(const std::string& name, const std::string& text) {
     WRITE_BYTES(name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// Runs the tool in the current (scratch) directory.
-TOOL_RUN RUN_TOOL(const std::string& arguments) {
-    const std::string command = "'" VELMORIA_WORLD_TOOL "' " + arguments + " >tool.out 2>tool.err";
+// Runs the tool in the current (scratch) directory; `shell` goes before it.
+TOOL_RUN RUN_TOOL(const std::string& arguments, const std::string& shell = "") {
+    const std::string command = shell + "'" VELMORIA_WORLD_TOOL "' " + arguments + " >tool.out 2>tool.err";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, READ_TEXT("tool.out"), READ_TEXT("tool.err")};
 }
@@ -121,6 +121,30 @@ TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
     // programs' numbers are (app/number_option.h), and joins their tests.
     for (const std::string command : {"build", "dump"})
         EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL(command + " --help").OUT), std::set<std::string>{}) << command;
+}
+
+TEST_F(WorldTool, EndlessAndOversizedInputsGetOneLineAndAFailure) {
+    WRITE_TEXT("huge.txt", std::string(4 << 20, '#') + "\n");
+    // Where a sanitizer does not need the whole address space, a bound on it
+    // turns a read that would go on until the memory runs out into a quick abort.
+#ifdef __SANITIZE_ADDRESS__
+    const std::string bounded;
+#else
+    const std::string bounded = "ulimit -v 2000000; ";
+#endif
+    struct CASE {
+        std::string ARGUMENTS, MESSAGE;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"dump /dev/zero", "velmoria-world: cannot read /dev/zero: it is not a regular file\n"},
+             {"build /dev/zero", "velmoria-world: cannot read /dev/zero: it holds more than 4194304 bytes\n"},
+             {"build huge.txt", "velmoria-world: cannot read huge.txt: it holds more than 4194304 bytes\n"},
+         }) {
+        SCOPED_TRACE(c.ARGUMENTS);
+        const TOOL_RUN run = RUN_TOOL(c.ARGUMENTS, bounded);
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, c.MESSAGE);
+    }
 }
 
 // A sound little world: two continents, three regions, no coasts.
@@ -234,6 +258,28 @@ TEST_F(WorldTool, EveryFaultOfATextIsNamedWithItsLine) {
         EXPECT_NE(run.ERR.find("velmoria-world: " + where + c.MESSAGE), std::string::npos) << run.ERR;
         EXPECT_FALSE(std::filesystem::exists("test.wld")) << "nothing is written";
         EXPECT_FALSE(std::filesystem::exists("test.map"));
+    }
+}
+
+TEST_F(WorldTool, ATerminalsCodesInATextOrANameAreShownEscaped) {
+    std::string text = CHANGED(SMALL_WORLD, "region: Gamma", "region: Ga\x1b[2Jm\x07");
+    text = CHANGED(text, "at: 100 100", "at: 100 100\n\x1b]0;owned\x07: 1");
+    WRITE_TEXT("case.txt", text);
+    WRITE_TEXT("t\x1b[1m.txt", text);
+    struct CASE {
+        std::string ARGUMENTS, SHOWN;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"build case.txt", "case.txt line 16: the name \"Ga\\x1B[2Jm\\x07\" holds"},
+             {"build case.txt", "case.txt line 10: unknown key \"\\x1B]0;owned\\x07\""},
+             {"build 't\x1b[1m.txt'", "velmoria-world: t\\x1B[1m.txt line 10: unknown key"},
+             {"dump 'gone\x1b[2J.wld'", "velmoria-world: cannot read gone\\x1B[2J.wld: No such file or directory\n"},
+         }) {
+        SCOPED_TRACE(c.ARGUMENTS);
+        const TOOL_RUN run = RUN_TOOL(c.ARGUMENTS);
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_NE(run.ERR.find(c.SHOWN), std::string::npos) << run.ERR;
+        EXPECT_EQ(run.ERR.find_first_of("\x1b\x07"), std::string::npos) << run.ERR;
     }
 }
 

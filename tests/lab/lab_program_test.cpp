@@ -223,11 +223,34 @@ TEST_F(LAB_PROGRAM, ReportRefusesDisagreeingResultsAndSkipsDamagedLines) {
     EXPECT_EQ(LAB("report " + Q("missing.jsonl")), 1);
     EXPECT_NE(ERRORS().find("cannot read"), std::string::npos) << ERRORS();
 
+    // A file named with a terminal's codes is named with them escaped.
+    EXPECT_EQ(LAB("report " + Q("gone\x1b[2J\x07.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("cannot read " + PATH("gone\\x1B[2J\\x07.jsonl")), std::string::npos) << ERRORS();
+    EXPECT_EQ(ERRORS().find_first_of("\x1b\x07"), std::string::npos) << ERRORS();
+
     ASSERT_EQ(LAB("report --csv " + Q("a.jsonl")), 0) << ERRORS();
     const std::vector<std::string> csv = LINES(READ(PATH("out.txt")));
     ASSERT_FALSE(csv.empty());
     EXPECT_EQ(csv[0], "section,name,value,count,wins,rate,low95,high95");
     EXPECT_EQ(csv.size(), 1u + 1 + 4 + 16 + 6);
+}
+
+TEST_F(LAB_PROGRAM, ReportTakesAnyLinesWithoutCrashing) {
+    ASSERT_EQ(LAB("play " + SMALL + "--games 2 --first-seed 5 --jobs 1 --out " + Q("a.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> a = LINES(READ(PATH("a.jsonl")));
+    ASSERT_EQ(a.size(), 2u);
+    // A game with a member nested 200,000 deep, and a line that never ends (the
+    // rest of the file, as a sender can make it).
+    std::string nested = a[1];
+    nested.insert(nested.size() - 1, ",\"note\":" + std::string(200000, '[') + std::string(200000, ']'));
+    std::ofstream(PATH("f.jsonl")) << a[0] << '\n' << nested << '\n' << std::string(3 << 20, ' ') << "{}";
+    // Each file twice: every game in it is met twice and its two lines compared.
+    ASSERT_EQ(LAB("report " + Q("f.jsonl") + " " + Q("f.jsonl")), 0) << ERRORS();
+    EXPECT_NE(READ(PATH("out.txt")).find("games 1,"), std::string::npos) << READ(PATH("out.txt"));
+    EXPECT_NE(ERRORS().find("f.jsonl line 2: damaged result (nested more than 64 deep), skipped"), std::string::npos)
+        << ERRORS();
+    EXPECT_NE(ERRORS().find("f.jsonl line 3: damaged result (longer than 1048576 bytes), skipped"), std::string::npos)
+        << ERRORS();
 }
 
 // A PNG's width and height, from its header chunk.

@@ -85,13 +85,23 @@ TEST(LAB_RESULTS, DamagedLinesAreRefused) {
         replaced("[1,2,3,4]", "[1,2,3,5]"),                      // no such style
         replaced("\"players\":3", "\"players\":11"),             // too many players
         replaced("\"turns\":90,", ""),                           // a key missing
+        // A member nested past any result: comparing or writing it would run out of stack.
+        replaced("\"turns\":", "\"note\":" + std::string(200000, '[') + std::string(200000, ']') + ",\"turns\":"),
+        replaced("\"turns\":", "\"note\":" + std::string(65, '[') + std::string(65, ']') + ",\"turns\":"),
     };
     for (const std::string& line : damaged) {
         LAB_RECORD rec;
         std::string reason;
-        EXPECT_FALSE(PARSE_RESULT_LINE(line, rec, reason)) << line;
+        EXPECT_FALSE(PARSE_RESULT_LINE(line, rec, reason)) << line.substr(0, 200);
         EXPECT_FALSE(reason.empty());
     }
+    // A member of its own nested within the bound is no damage.
+    LAB_RECORD rec;
+    std::string reason;
+    EXPECT_TRUE(PARSE_RESULT_LINE(replaced("\"turns\":", "\"note\":" + std::string(63, '[') + std::string(63, ']') +
+                                                              ",\"turns\":"),
+                                  rec, reason))
+        << reason;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Journals: inputs written with the input read they arrived at, played back
 // at the same reads; the seeds; and the journals that are refused.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,31 @@
 #include "platform/system.h"
 #include "tests/platform/platform_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_COUNTED_BY_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_COUNTED_BY_SANITIZER 1
+#endif
+#endif
+#ifdef HEAP_COUNTED_BY_SANITIZER
+// The sanitizer's allocator stands in for malloc's, and counts the heap itself.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
+
+// The bytes of the heap in use now.
+std::size_t HEAP_IN_USE() {
+#ifdef HEAP_COUNTED_BY_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // the small blocks, and the large ones mapped on their own
+#endif
+}
 
 const std::string HEADER = "journal velmoria " + std::string(JOURNAL_PROGRAM_VERSION) + "\n";
 
@@ -22,7 +47,7 @@ class JOURNAL : public PLATFORM_TEST {
 protected:
     void TearDown() override {
         JOURNAL_STOP();
-        SET_CLOCK_SEEDS({});
+        SET_CLOCK_SEED_SOURCE(nullptr);
         PLATFORM_TEST::TearDown();
     }
     void PLAY(const std::string& script) {
@@ -180,6 +205,48 @@ TEST_F(JOURNAL, TheSeedsOfTheSessionComeBackInOrder) {
     std::remove(path.c_str());
 }
 
+TEST_F(JOURNAL, ALongJournalIsReadAsItIsPlayedInTheMemoryOfALine) {
+    // Every input with a clock seed: as long a journal as a session of hours writes.
+    constexpr int INPUTS = 50000;
+    const std::string path = TEMP("long.vjl");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << HEADER;
+        for (int i = 1; i <= INPUTS; ++i) out << "at " << 2 * i << "\nkey a\nclock-seed " << i << "\n";
+        out << "at " << 2 * INPUTS + 2 << "\nclose\n";
+    }
+    const std::size_t before = HEAP_IN_USE();
+    const auto held = [&] { return HEAP_IN_USE() - std::min(before, HEAP_IN_USE()); };
+    HEADLESS_OPTIONS options;
+    options.SCRIPT_PATH = path;
+    std::string error;
+    backend_ = MAKE_HEADLESS_BACKEND(options, error);
+    ASSERT_TRUE(backend_) << error;
+    SET_BACKEND(backend_.get());
+    std::size_t most = held();
+    int keys = 0, status = -1;
+    bool seeds_in_order = true;
+    try {
+        for (;;) {
+            if (!KEYPRESSED()) continue;
+            READKEY();
+            ++keys;
+            RANDOMIZE();
+            seeds_in_order = seeds_in_order && RANDSEED == static_cast<uint32_t>(keys);
+            if (keys % 1000 == 0) most = std::max(most, held());
+        }
+    } catch (const HALTED& h) {
+        status = h.CODE;
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(keys, INPUTS);
+    EXPECT_TRUE(seeds_in_order);
+    // A journal held whole takes over a hundred bytes an input, some 6 MB here;
+    // read as it is played, it takes its file buffers and a line.
+    EXPECT_LT(most, std::size_t{256} << 10) << "bytes held while " << INPUTS << " inputs were played";
+}
+
 TEST(JOURNAL_FILE, AnotherVersionOrADamagedJournalIsRefusedWithOneLine) {
     struct CASE {
         std::string TEXT;
@@ -199,12 +266,31 @@ TEST(JOURNAL_FILE, AnotherVersionOrADamagedJournalIsRefusedWithOneLine) {
         {HEADER + "clock-seed 4294967296\n", "line 2: damaged journal: clock-seed expects a number"},
         {HEADER + "use-mouse maybe\n", "line 2: damaged journal: use-mouse expects yes or no"},
         {HEADER + std::string("at 1\n\x01\xff\x00garbage\n", 17), "line 3: damaged journal: unknown command"},
+        {HEADER + "at 1\ntype " + std::string(1 << 20, 'x') + "\n", "line 3: damaged journal: a line holds at most 1048576 bytes"},
     };
     for (const CASE& c : cases) {
         std::string error;
         EXPECT_EQ(READ_SCRIPT_TEXT(c.TEXT, "play.vjl", error), nullptr) << c.TEXT;
         EXPECT_NE(error.find("play.vjl " + c.SAYS), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(JOURNAL_FILE, AFileThatNeverEndsItsLineOrNeverEndsIsRefused) {
+    SCRATCH_DIR scratch;
+    {
+        std::ofstream out("endless.vjl", std::ios::binary);
+        out << HEADER << "at 1\ntype ";
+        for (int i = 0; i < 64; ++i) out << std::string(1 << 15, 'x');
+    }
+    struct CASE {
+        std::string PATH, SAYS;
+    };
+    for (const CASE& c : {CASE{"endless.vjl", "endless.vjl line 3: damaged journal: a line holds at most 1048576 bytes"},
+                          CASE{"/dev/zero", "cannot read the script /dev/zero (it holds more than 67108864 bytes)"}}) {
+        std::string error;
+        EXPECT_EQ(READ_SCRIPT(c.PATH, error), nullptr) << c.PATH;
+        EXPECT_EQ(error, c.SAYS);
     }
 }
 
