@@ -6,6 +6,13 @@
 
 namespace fs = std::filesystem;
 
+// The data folder of an installation, from the folder of its programs: the
+// build says where it installs both (VELMORIA_INSTALL_BINDIR and
+// VELMORIA_INSTALL_DATADIR); a build that installs nothing keeps the default.
+#ifndef VELMORIA_DATA_FROM_BIN
+#define VELMORIA_DATA_FROM_BIN "../share/velmoria"
+#endif
+
 namespace {
 
 // The XDG base folder named by `variable`, or HOME's `fallback`. The XDG rules
@@ -41,7 +48,7 @@ std::string SHIPPED_DATA_FOLDER(const std::string& program_path) {
     std::error_code ec;
     fs::path bin = fs::weakly_canonical(fs::path(program_path), ec).parent_path();
     if (ec) return {};
-    fs::path installed = bin.parent_path() / "share" / "velmoria";
+    fs::path installed = (bin / VELMORIA_DATA_FROM_BIN).lexically_normal();
     if (holds_data(installed)) return installed.string();
     if (holds_data(bin)) return bin.string();
     return {};

@@ -11,7 +11,9 @@ std::string USER_GAME_FOLDER();
 // empty as above.
 std::string USER_SETTINGS_FILE();
 // The shipped data files for a program at `program_path`: the installed
-// ../share/velmoria beside its bin/, or the program's own folder in a build,
+// data folder, found from the program's folder as the build was told where
+// both go (../share/velmoria from bin/, ../share/games/velmoria from the
+// Debian package's games/), or the program's own folder in a build,
 // where the data files are made next to it. Empty when neither holds them.
 std::string SHIPPED_DATA_FOLDER(const std::string& program_path);
 // The path of the running program, or empty.

@@ -246,7 +246,7 @@ bool WRITE_PLOTS(const REPORT_PLAN& plan, const SUMMARY& s, const std::vector<co
     if (script.empty()) {
         const std::filesystem::path folder = PROGRAM_FOLDER();
         script = (folder / "lab_plots.py").string();
-        const std::filesystem::path installed = folder / ".." / "share" / "velmoria" / "lab_plots.py";
+        const std::filesystem::path installed = folder / VELMORIA_DATA_FROM_BIN / "lab_plots.py";
         if (!std::filesystem::exists(script, ec) && std::filesystem::exists(installed, ec))
             script = installed.lexically_normal().string();
     }

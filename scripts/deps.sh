@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libcli11-dev nlohmann-json3-dev python3-matplotlib parallel bsdutils
   dpkg-dev file strace
+  debhelper lintian appstream
 )
 
 missing=()

@@ -2,10 +2,13 @@
 // with our graphics layer (four continents in player colours on the sea, linked
 // as regions are) and writes it as OUTPUT_DIR/velmoria-SIZE.png for each size.
 // The emblem is drawn once, 256 pixels square, and averaged down to each size.
+// The same shapes, in the same colours, go to OUTPUT_DIR/velmoria.svg, the
+// icon that scales to any size.
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +70,43 @@ void draw_emblem() {
     }
 }
 
+// The emblem as SVG, on the canvas's pixel grid: a pixel (x, y) is the unit
+// square from (x, y), so each shape covers the pixels that draw_emblem sets.
+bool write_svg(const std::string& path) {
+    const auto colour = [](uint16_t c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%06x", static_cast<unsigned>(EGA_RGB(DEFAULT_PALETTE[c])));
+        return std::string(hex);
+    };
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << CANVAS << "\" height=\"" << CANVAS
+        << "\" viewBox=\"0 0 " << CANVAS << ' ' << CANVAS << "\">\n"
+        << "  <title>Velmoria</title>\n"
+        << "  <rect width=\"" << CANVAS << "\" height=\"" << CANVAS << "\" fill=\"" << colour(SEA) << "\"/>\n"
+        << "  <rect x=\"4\" y=\"4\" width=\"" << CANVAS - 8 << "\" height=\"" << CANVAS - 8
+        << "\" fill=\"none\" stroke=\"" << colour(FRAME) << "\" stroke-width=\"8\"/>\n"
+        << "  <rect x=\"8.5\" y=\"8.5\" width=\"" << CANVAS - 17 << "\" height=\"" << CANVAS - 17
+        << "\" fill=\"none\" stroke=\"" << colour(OUTLINE) << "\"/>\n";
+    // The outlines are two pixels thick, from each corner's pixel to the next.
+    for (const CONTINENT& c : CONTINENTS) {
+        out << "  <polygon fill=\"" << colour(c.COLOUR) << "\" stroke=\"" << colour(OUTLINE)
+            << "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"";
+        for (std::size_t i = 0; i < c.CORNERS.size(); ++i)
+            out << (i ? " " : "") << c.CORNERS[i].first + 1 << ',' << c.CORNERS[i].second + 1;
+        out << "\"/>\n";
+    }
+    out << "  <g fill=\"" << colour(LINK) << "\">\n";
+    for (const auto& l : LINKS) {
+        const int steps = std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1]));
+        for (int s = 0; s <= steps; s += 4)
+            out << "    <rect x=\"" << l[0] + (l[2] - l[0]) * s / steps << "\" y=\"" << l[1] + (l[3] - l[1]) * s / steps
+                << "\" width=\"2\" height=\"1\"/>\n";
+    }
+    out << "  </g>\n</svg>\n";
+    return static_cast<bool>(out.flush());
+}
+
 // The canvas averaged down to size x size: each pixel is the mean of the canvas
 // pixels it covers.
 std::vector<uint32_t> scaled(const std::vector<uint32_t>& screen, int size) {
@@ -119,6 +159,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_desktop_icon: cannot write %s\n", path.c_str());
             return 1;
         }
+    }
+    const std::string svg = std::string(argv[1]) + "/velmoria.svg";
+    if (!write_svg(svg)) {
+        std::fprintf(stderr, "make_desktop_icon: cannot write %s\n", svg.c_str());
+        return 1;
     }
     return 0;
 }

@@ -65,10 +65,13 @@ TEST_F(Installed, PutsEveryFileInPlaceAndPlaysFromAnyFolderWithReadOnlyData) {
         << READ_TEXT(root / "install.txt");
     const std::set<std::string> files = FILES_UNDER(prefix);
     for (const char* file :
-         {"bin/velmoria", "share/velmoria/world90.wld", "share/velmoria/world90.map", "share/velmoria/zandrik.ico",
-          "share/velmoria/zandrik.hlp", "share/applications/velmoria.desktop", "share/man/man6/velmoria.6",
-          "share/icons/hicolor/16x16/apps/velmoria.png", "share/icons/hicolor/48x48/apps/velmoria.png",
-          "share/icons/hicolor/256x256/apps/velmoria.png"})
+         {"bin/velmoria", "bin/velmoria-lab", "bin/velmoria-world", "share/velmoria/world90.wld",
+          "share/velmoria/world90.map", "share/velmoria/zandrik.ico", "share/velmoria/zandrik.hlp",
+          "share/velmoria/lab_plots.py", "share/applications/velmoria.desktop", "share/man/man6/velmoria.6",
+          "share/man/man6/velmoria-lab.6", "share/man/man6/velmoria-world.6",
+          "share/metainfo/org.example.velmoria.metainfo.xml", "share/icons/hicolor/16x16/apps/velmoria.png",
+          "share/icons/hicolor/48x48/apps/velmoria.png", "share/icons/hicolor/256x256/apps/velmoria.png",
+          "share/icons/hicolor/scalable/apps/velmoria.svg"})
         EXPECT_EQ(files.count(file), 1u) << file;
     const std::string desktop = READ_TEXT(prefix / "share/applications/velmoria.desktop");
     EXPECT_NE(desktop.find("\nExec=velmoria\n"), std::string::npos) << desktop;
