@@ -8,13 +8,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pixel_rows.h"
+#include "platform/vector_paths.h"
 
 uint8_t TEXTATTR = 0x07;
 
@@ -87,7 +84,7 @@ CELL_COLOURS cell_colours(uint8_t attribute) {
 // The rows of a cell on the graphics screen, from its top left pixel.
 void paint_rows(uint8_t* p, uint8_t c, CELL_COLOURS colours) {
     const std::array<uint64_t, CELL_HEIGHT>& masks = cell_masks[c];
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     // Two rows at a time.
     static_assert(CELL_HEIGHT % 2 == 0);
     const __m128i background = _mm_set1_epi64x(static_cast<long long>(colours.BACKGROUND));
@@ -120,7 +117,7 @@ void paint_cell(int index) {
 // Which of the eight cells from `index` on do not show their text: bit i for
 // cell index + i.
 uint32_t cells_not_showing_text(int index) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.GRAPHICS_TEXT.data() + index * 2));
     const __m128i painted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index));
     const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(text, _mm_set1_epi16(1)), painted);
@@ -270,7 +267,7 @@ void record_cell(uint8_t* cell, uint8_t c, uint8_t attribute) {
     cell[1] = attribute;
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 // Which of the sixteen characters of `chars` are control characters: bit i for
 // character i.
 uint32_t controls_among_sixteen(__m128i chars) {
@@ -344,7 +341,7 @@ std::size_t record_unpainted_by_blocks(const uint8_t* text, std::size_t count, i
 template <bool HELD>
 [[gnu::always_inline]] inline std::size_t record_unpainted(const uint8_t* text, std::size_t count, int index,
                                                            uint8_t attribute) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 8) {
         // A line written over other text paints cell after cell: each is seen
         // to need painting at once.
@@ -422,7 +419,7 @@ template <bool HELD>
 
 // Whether any of the `count` characters from `text` on is a control character.
 bool holds_control(const uint8_t* text, std::size_t count) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 8) {
         for (std::size_t done = 0;;) {
             const std::size_t block = std::min(done, count - 8);
@@ -447,7 +444,7 @@ bool holds_control(const uint8_t* text, std::size_t count) {
 // painted already show their text.
 void record_and_paint(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
     uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 8) {
         const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
         for (std::size_t done = 0;;) {
