@@ -201,8 +201,9 @@ static_assert(ABS_MAX_REG < 64, "a region is a bit of SCREEN_RECORDS_TOUCHED");
 uint64_t REGIONS_TO_REFRESH() {
     if (MAX_REG != SHOWN_MAX_REG) return (uint64_t{2} << MAX_REG) - 2;  // another world
     static_assert(sizeof(REG_REC) == 4 && sizeof(REG_REC_ARRAY) == 4 * (ABS_MAX_REG + 1));
-    const uint64_t changed = DIFFERING_WORDS(REGIONS.data(), SHOWN_REGIONS.data(), ABS_MAX_REG + 1);
-    return (SCREEN_RECORDS_TOUCHED | changed) & ((uint64_t{2} << MAX_REG) - 2);
+    uint64_t due = SCREEN_RECORDS_TOUCHED;
+    due |= DIFFERING_WORDS(REGIONS.data(), SHOWN_REGIONS.data(), ABS_MAX_REG + 1);
+    return due & ((uint64_t{2} << MAX_REG) - 2);
 }
 
 // One region brought up to date: refilled if its colour is not the one required,

@@ -24,23 +24,24 @@ inline uint64_t DIFFERING_WORDS_PLAIN(const unsigned char* a, const unsigned cha
 // Sixteen words to a mask while sixteen are left, then four, then one at a
 // time: no branch on what differs (the one record that changed lies anywhere).
 inline uint64_t DIFFERING_WORDS_SSE2(const unsigned char* a, const unsigned char* b, std::size_t count) {
-    auto same_four = [&](std::size_t first) {
-        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * first)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * first)));
+    auto same_block = [&](int block) {  // of four words
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * block)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * block)));
     };
+    const int words = static_cast<int>(count), blocks = words / 4, groups = blocks / 4;
     uint64_t differ = 0;
-    std::size_t i = 0;
-    for (; count - i >= 16; i += 16) {
-        const __m128i first = _mm_packs_epi32(same_four(i), same_four(i + 4));
-        const __m128i second = _mm_packs_epi32(same_four(i + 8), same_four(i + 12));
+    int i = 0;
+    for (int group = 0; group < groups; ++group, i += 16) {
+        const __m128i first = _mm_packs_epi32(same_block(4 * group), same_block(4 * group + 1));
+        const __m128i second = _mm_packs_epi32(same_block(4 * group + 2), same_block(4 * group + 3));
         const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
         differ |= static_cast<uint64_t>(~same & 0xFFFF) << i;
     }
-    for (; count - i >= 4; i += 4) {
-        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(same_four(i))));
+    for (int block = 4 * groups; block < blocks; ++block, i += 4) {
+        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(same_block(block))));
         differ |= static_cast<uint64_t>(~same & 0xF) << i;
     }
-    for (; i < count; ++i) differ |= static_cast<uint64_t>(std::memcmp(a + 4 * i, b + 4 * i, 4) != 0) << i;
+    for (; i < words; ++i) differ |= static_cast<uint64_t>(std::memcmp(a + 4 * i, b + 4 * i, 4) != 0) << i;
     return differ;
 }
 #endif
