@@ -47,11 +47,8 @@ void REMOVE_MAP_FIGURE(int16_t r) {
 // cells that was black in the image saved beneath it is put back black (the
 // colour the one step spares), and every region stays closed whatever numbers
 // the map shows.
-[[gnu::always_inline]] static inline void DRAW_FIGURE(int16_t r, int16_t value) {
+static inline void DRAW_FIGURE(int16_t r, int16_t value) {
     REGION_SAVE_REC& save = SAVE_AREA[r];
-    // The saved image is compared in full before it is put back: its first rows
-    // are asked for now, while the box is worked out.
-    for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(save.DATA.data() + at);
     SCREEN_RECORD_TOUCHED(r);
     const int16_t width = static_cast<int16_t>(TEXTWIDTH(S));
     const int16_t height = static_cast<int16_t>(TEXTHEIGHT(S));
@@ -130,10 +127,40 @@ static char* PUT_FIELD_NUMBER(char* out, int32_t value, int width) {
     return out + count;
 }
 
-// A card as the field shows it: only the human player sees which cards he holds;
-// the others' are counted.
-static std::string_view CARD_SHOWN(int16_t I, int16_t J) {
-    return I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
+// The status field's layout, in its cells from the player's place: a row of
+// dashes for a player without regions; else "r", the regions in two figures,
+// " a" and the armies in four over the blank, and the cards from the eleventh
+// cell on.
+constexpr std::string_view NO_REGIONS_FIELD = "---------------", BLANK_FIELD = "               ";
+constexpr std::size_t FIELD_CELLS = BLANK_FIELD.size(), CARDS_FROM = 10;
+static_assert(NO_REGIONS_FIELD.size() == FIELD_CELLS);
+// Where the armies' four figures start, after "r", the regions' two and " a".
+constexpr std::size_t ARMIES_AT = 5;
+
+// The counts from `out` on; returns their end. "r", the regions' figures (two
+// at least), " a", the armies' figures (four at least): at most 20 characters.
+static char* PUT_FIELD_COUNTS(char* out, const PLAYER_REC& player) {
+    *out++ = 'r';
+    out = PUT_FIELD_NUMBER(out, player.REGS, 2);
+    *out++ = ' ';
+    *out++ = 'a';
+    return PUT_FIELD_NUMBER(out, player.ARMIES, 4);
+}
+
+// Each card the field of player I shows, in the order of the cards' types:
+// only the human player sees which cards he holds; the others' are counted
+// ("*" each). Stops at the first card that `take` refuses (returns false), and
+// says whether all were taken.
+template <typename TAKE>
+static bool FOR_EACH_CARD_SHOWN(int16_t I, TAKE take) {
+    const PLAYER_REC& player = PLAYERS[I];
+    for (int16_t J = 1; J <= 3; ++J) {
+        const std::string_view card =
+            I == GAME.HUMAN_PLAYER ? std::string_view(CARD_TYPE[J].CHARS, CARD_TYPE[J].LEN) : std::string_view("*");
+        for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k)
+            if (!take(card)) return false;
+    }
+    return true;
 }
 
 // A field as its writes leave it: the blank, the counts over its start and the
@@ -153,47 +180,34 @@ static std::array<FIELD_TEXT, ABS_MAX_PLAYER + 1> FIELD_TEXTS;
 
 static void MAKE_FIELD_TEXT(int16_t I, FIELD_TEXT& field) {
     const PLAYER_REC& player = PLAYERS[I];
-    constexpr std::size_t BLANK = 15, CARDS_FROM = 10;
     char* const cells = field.CELLS;
     field.FITS = true;
-    field.WRITTEN = field.SHOWN = field.CURSOR_AFTER = BLANK;
+    field.WRITTEN = field.SHOWN = field.CURSOR_AFTER = FIELD_CELLS;
     if (player.REGS == 0) {
-        std::memset(cells, '-', BLANK);
+        std::memcpy(cells, NO_REGIONS_FIELD.data(), FIELD_CELLS);
         return;
     }
-    std::memset(cells, ' ', BLANK);
-    char* end = cells;
-    *end++ = 'r';
-    end = PUT_FIELD_NUMBER(end, player.REGS, 2);
-    *end++ = ' ';
-    *end++ = 'a';
-    end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
-    const std::size_t counts = static_cast<std::size_t>(end - cells);
+    std::memcpy(cells, BLANK_FIELD.data(), FIELD_CELLS);
+    const std::size_t counts = static_cast<std::size_t>(PUT_FIELD_COUNTS(cells, player) - cells);
     field.WRITTEN += counts;
     field.SHOWN = std::max(field.SHOWN, counts);
     std::size_t at = CARDS_FROM;
-    for (int16_t J = 1; J <= 3; ++J) {
-        const std::string_view card = CARD_SHOWN(I, J);
-        for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k) {
-            if (card.size() > sizeof field.CELLS - at) {
-                field.FITS = false;
-                return;
-            }
-            std::memcpy(cells + at, card.data(), card.size());
-            at += card.size();
-        }
-    }
+    field.FITS = FOR_EACH_CARD_SHOWN(I, [&](std::string_view card) {
+        if (card.size() > sizeof field.CELLS - at) return false;
+        std::memcpy(cells + at, card.data(), card.size());
+        at += card.size();
+        return true;
+    });
+    if (!field.FITS) return;
     // The cursor is put at the cards even when there are none.
     field.WRITTEN += at - CARDS_FROM;
     field.SHOWN = std::max(field.SHOWN, at);
     field.CURSOR_AFTER = at;
 }
 
-// Where the armies' four figures start ("r" and the regions' two, then " a"),
-// and whether both the field's armies and the player's now are written there
-// in four figures, as the regions' two figures and some regions (not "---")
-// leave them.
-constexpr std::size_t ARMIES_AT = 5;
+// Whether both the field's armies and the player's now are written at
+// ARMIES_AT in four figures, as the regions' two figures and some regions (not
+// "---") leave them.
 static bool ARMIES_IN_PLACE(const FIELD_TEXT& field, const PLAYER_REC& player) {
     auto four_figures = [](int32_t armies) { return armies >= 0 && armies <= 9999; };
     return player.REGS > 0 && player.REGS <= 99 && four_figures(field.ARMIES) && four_figures(player.ARMIES);
@@ -243,32 +257,25 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     // counts: painted only where it then shows something new.
     CONSOLE_HOLD_PAINTING();
     if (player.REGS == 0) {
-        WRITE("---------------");
+        WRITE(NO_REGIONS_FIELD);
     } else {
-        WRITE("               ");
+        WRITE(BLANK_FIELD);
         GOTOXY(X_POS[I], Y_POS2[I]);
-        char counts[32];  // "r", two figures or more, " a", four or more
-        char* end = counts;
-        *end++ = 'r';
-        end = PUT_FIELD_NUMBER(end, player.REGS, 2);
-        *end++ = ' ';
-        *end++ = 'a';
-        end = PUT_FIELD_NUMBER(end, player.ARMIES, 4);
-        WRITE(std::string_view(counts, static_cast<std::size_t>(end - counts)));
-        GOTOXY(static_cast<int16_t>(X_POS[I] + 10), Y_POS2[I]);
+        char counts[32];
+        WRITE(std::string_view(counts, static_cast<std::size_t>(PUT_FIELD_COUNTS(counts, player) - counts)));
+        GOTOXY(static_cast<int16_t>(X_POS[I] + CARDS_FROM), Y_POS2[I]);
         char cards[64];
         std::size_t held = 0;
-        for (int16_t J = 1; J <= 3; ++J) {
-            const std::string_view card = CARD_SHOWN(I, J);
-            for (int16_t k = 0; k < player.CARD_ARRAY[J]; ++k)
-                for (char c : card) {
-                    if (held == sizeof cards) {  // written out when full, so that any number shows
-                        WRITE(std::string_view(cards, held));
-                        held = 0;
-                    }
-                    cards[held++] = c;
+        FOR_EACH_CARD_SHOWN(I, [&](std::string_view card) {
+            for (char c : card) {
+                if (held == sizeof cards) {  // written out when full, so that any number shows
+                    WRITE(std::string_view(cards, held));
+                    held = 0;
                 }
-        }
+                cards[held++] = c;
+            }
+            return true;
+        });
         if (held != 0) WRITE(std::string_view(cards, held));
     }
     TEXTBACKGROUND(0);

@@ -1,16 +1,14 @@
 #include "display/map_screen.h"
 
+#include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "console/file_utils.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
+#include "platform/bulk_compare.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -198,42 +196,19 @@ int16_t SHOWN_MAX_REG = 0;
 static_assert(ABS_MAX_REG < 64, "a region is a bit of SCREEN_RECORDS_TOUCHED");
 
 // The regions to look at, as bits: changed records and touched screen records.
+// The whole array is compared, whatever the world's size: the one region that
+// changed lies anywhere.
 uint64_t REGIONS_TO_REFRESH() {
     if (MAX_REG != SHOWN_MAX_REG) return (uint64_t{2} << MAX_REG) - 2;  // another world
     static_assert(sizeof(REG_REC) == 4 && sizeof(REG_REC_ARRAY) == 4 * (ABS_MAX_REG + 1));
     uint64_t due = SCREEN_RECORDS_TOUCHED;
-    const auto* now = reinterpret_cast<const unsigned char*>(REGIONS.data());
-    const auto* shown = reinterpret_cast<const unsigned char*>(SHOWN_REGIONS.data());
-    // The whole array, whatever the world's size: a fixed count of blocks of four
-    // records, each record's difference a bit, without a branch (the one region
-    // that changed lies anywhere). Four blocks' differences are packed into one
-    // mask of sixteen bits, a bit to each record.
-    constexpr int RECORDS = ABS_MAX_REG + 1, BLOCKS = RECORDS / 4, GROUPS = BLOCKS / 4;
-    int I = 0;
-#if defined(__SSE2__)
-    auto same_block = [&](int block) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * block));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + 16 * block));
-        return _mm_cmpeq_epi32(a, b);
-    };
-    for (int group = 0; group < GROUPS; ++group, I += 16) {
-        const __m128i first = _mm_packs_epi32(same_block(4 * group), same_block(4 * group + 1));
-        const __m128i second = _mm_packs_epi32(same_block(4 * group + 2), same_block(4 * group + 3));
-        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
-        due |= static_cast<uint64_t>(~same & 0xFFFF) << I;
-    }
-    for (int block = 4 * GROUPS; block < BLOCKS; ++block, I += 4) {
-        const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(same_block(block))));
-        due |= static_cast<uint64_t>(~same & 0xF) << I;
-    }
-#endif
-    for (; I < RECORDS; ++I) due |= static_cast<uint64_t>(std::memcmp(now + 4 * I, shown + 4 * I, 4) != 0) << I;
+    due |= DIFFERING_WORDS(REGIONS.data(), SHOWN_REGIONS.data(), ABS_MAX_REG + 1);
     return due & ((uint64_t{2} << MAX_REG) - 2);
 }
 
 // One region brought up to date: refilled if its colour is not the one required,
 // its figure drawn again if it shows another number.
-[[gnu::always_inline]] inline void REFRESH_REGION(int16_t I, bool all_in_sight) {
+inline void REFRESH_REGION(int16_t I, bool all_in_sight) {
     const REG_REC& region = REGIONS[I];
     REGION_SAVE_REC& save = SAVE_AREA[I];
     const uint16_t REQUIRED_COLOUR =
@@ -259,7 +234,7 @@ void COLOUR_MAP_REGIONS() {
         SCREEN_RECORDS_TOUCHED = ~uint64_t{0};
     } else {
         for (uint64_t due = REGIONS_TO_REFRESH(); due != 0; due &= due - 1) {
-            const int16_t I = static_cast<int16_t>(__builtin_ctzll(due));  // in the order of the regions
+            const int16_t I = static_cast<int16_t>(std::countr_zero(due));  // in the order of the regions
             REFRESH_REGION(I, true);
             SHOWN_REGIONS[I] = REGIONS[I];
             // What the refresh itself drew needs no second look, unless the figure

@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pixel_rows.h"
+#include "platform/vector_paths.h"
 
 uint8_t TEXTATTR = 0x07;
 
@@ -87,7 +86,7 @@ CELL_COLOURS cell_colours(uint8_t attribute) {
 // The rows of a cell on the graphics screen, from its top left pixel.
 void paint_rows(uint8_t* p, uint8_t c, CELL_COLOURS colours) {
     const std::array<uint64_t, CELL_HEIGHT>& masks = cell_masks[c];
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     // Two rows at a time.
     static_assert(CELL_HEIGHT % 2 == 0);
     const __m128i background = _mm_set1_epi64x(static_cast<long long>(colours.BACKGROUND));
@@ -108,6 +107,34 @@ uint8_t* cell_pixels(int column, int row) {
     return MACHINE.FRAMEBUFFER.data() + row * CELL_HEIGHT * SCREEN_WIDTH + column * CELL_WIDTH;
 }
 
+// What the console takes on trust, checked in Debug builds: a cell that it
+// painted, and that no drawing has said it went over since
+// (CONSOLE_CELLS_OVERDRAWN), shows its text pixel for pixel. Wherever a cell is
+// left unpainted because it shows its text already, its pixels are read back
+// and compared with the glyph's: a drawing that paints over console cells
+// without telling the console stops the program there, rather than leave its
+// pixels under the text written again.
+#if defined(VELMORIA_CHECK_INVARIANTS)
+void check_painted_cells(int index, std::size_t count) {
+    for (int cell = index; cell < index + static_cast<int>(count); ++cell) {
+        const uint16_t painted = MACHINE.CELL_PAINTED[cell];
+        if (painted == NOT_PAINTED) continue;
+        const uint8_t c = static_cast<uint8_t>((painted - 1) & 0xFF);
+        const CELL_COLOURS colours = cell_colours(static_cast<uint8_t>((painted - 1) >> 8));
+        const uint8_t* p = cell_pixels(cell % TEXT_COLUMNS, cell / TEXT_COLUMNS);
+        for (int y = 0; y < CELL_HEIGHT; ++y)
+            if (LOAD_PIXELS(p + y * SCREEN_WIDTH) != (colours.BACKGROUND ^ (colours.TO_FOREGROUND & cell_masks[c][y]))) {
+                std::fprintf(stderr,
+                             "velmoria: the console cell at column %d, row %d shows other pixels than its text: a "
+                             "drawing went over it without telling the console\n",
+                             cell % TEXT_COLUMNS + 1, cell / TEXT_COLUMNS + 1);
+                std::abort();
+            }
+    }
+}
+#else
+void check_painted_cells(int, std::size_t) {}
+#endif
 
 void paint_cell(int index) {
     const uint8_t* text = MACHINE.GRAPHICS_TEXT.data() + index * 2;
@@ -120,7 +147,7 @@ void paint_cell(int index) {
 // Which of the eight cells from `index` on do not show their text: bit i for
 // cell index + i.
 uint32_t cells_not_showing_text(int index) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.GRAPHICS_TEXT.data() + index * 2));
     const __m128i painted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MACHINE.CELL_PAINTED.data() + index));
     const __m128i same = _mm_cmpeq_epi16(_mm_add_epi16(text, _mm_set1_epi16(1)), painted);
@@ -153,6 +180,7 @@ void paint_pending_cells() {
                 bits &= ~(uint64_t{0xFF} << shift);
                 todo &= cells_not_showing_text(first);
                 for (; todo != 0; todo &= todo - 1) paint_cell(first + std::countr_zero(todo));
+                check_painted_cells(first, 8);
             }
         }
     }
@@ -176,6 +204,7 @@ void put_graphics_cell(int column, int row, uint8_t c, uint8_t attribute, uint64
         return;
     }
     if (MACHINE.CELL_PAINTED[index] == cell_value(c, attribute)) {
+        check_painted_cells(index, 1);
         ++uncharged;
         return;
     }
@@ -270,7 +299,7 @@ void record_cell(uint8_t* cell, uint8_t c, uint8_t attribute) {
     cell[1] = attribute;
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 // Which of the sixteen characters of `chars` are control characters: bit i for
 // character i.
 uint32_t controls_among_sixteen(__m128i chars) {
@@ -342,9 +371,9 @@ std::size_t record_unpainted_by_blocks(const uint8_t* text, std::size_t count, i
 // else: the caller charges them. Most text is written over itself (the turn
 // line, the status panel), most of it a few characters at a time.
 template <bool HELD>
-[[gnu::always_inline]] inline std::size_t record_unpainted(const uint8_t* text, std::size_t count, int index,
-                                                           uint8_t attribute) {
-#if defined(__SSE2__)
+[[gnu::always_inline]] inline std::size_t record_unpainted_run(const uint8_t* text, std::size_t count, int index,
+                                                               uint8_t attribute) {
+#if VELMORIA_SSE2()
     if (count >= 8) {
         // A line written over other text paints cell after cell: each is seen
         // to need painting at once.
@@ -360,6 +389,15 @@ template <bool HELD>
         if (!HELD && MACHINE.CELL_PAINTED[index + n] != cell_value(c, attribute)) break;
         record_cell(cells + n * 2, c, attribute);
     }
+    return n;
+}
+
+// The same, with the cells it left unpainted checked (check_painted_cells).
+template <bool HELD>
+[[gnu::always_inline]] inline std::size_t record_unpainted(const uint8_t* text, std::size_t count, int index,
+                                                           uint8_t attribute) {
+    const std::size_t n = record_unpainted_run<HELD>(text, count, index, attribute);
+    if (!HELD) check_painted_cells(index, n);
     return n;
 }
 
@@ -422,7 +460,7 @@ template <bool HELD>
 
 // Whether any of the `count` characters from `text` on is a control character.
 bool holds_control(const uint8_t* text, std::size_t count) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 8) {
         for (std::size_t done = 0;;) {
             const std::size_t block = std::min(done, count - 8);
@@ -447,7 +485,7 @@ bool holds_control(const uint8_t* text, std::size_t count) {
 // painted already show their text.
 void record_and_paint(const uint8_t* text, std::size_t count, int index, uint8_t attribute) {
     uint8_t* const cells = MACHINE.GRAPHICS_TEXT.data() + index * 2;
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 8) {
         const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
         for (std::size_t done = 0;;) {
@@ -647,6 +685,7 @@ bool CONSOLE_WRITE_FIELD(std::string_view shown, std::size_t written, std::size_
     if (written != 0) MACHINE_CHARGE_WORK(WORK::CONSOLE_CHAR_GRAPH, written);
     const int index = row * TEXT_COLUMNS + column;
     record_and_paint(chars, size, index, TEXTATTR);
+    check_painted_cells(index, size);
     const std::size_t end = static_cast<std::size_t>(column) + cursor_after;
     if (end == TEXT_COLUMNS) {
         MACHINE.CURSOR_X = 0;

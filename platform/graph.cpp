@@ -9,15 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/crt.h"
 #include "platform/fonts.h"
 #include "platform/machine.h"
 #include "platform/pixel_rows.h"
 #include "platform/stroke_fonts.h"
+#include "platform/vector_paths.h"
 
 const BGI_DRIVER EGAVGA_DRIVER = {"EGAVGA", EGA};
 
@@ -128,7 +125,7 @@ uint8_t fill_generation = 0;
 // cannot enter: of the border colour or painted already. Bit k stands for x + k.
 uint32_t closed_pixels(const uint8_t* fb_row, const uint8_t* marks_row, int x, int count, uint8_t border,
                        uint8_t mark) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (x + 16 <= SCREEN_WIDTH) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fb_row + x));
         const __m128i marked = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks_row + x));
@@ -195,7 +192,7 @@ const std::array<GLYPH_MASK, 256> GLYPH_MASKS = [] {
 void draw_text_by_rows(uint8_t* at, std::string_view text, uint8_t colour_number) {
     const uint8_t* c = reinterpret_cast<const uint8_t*>(text.data());
     const uint8_t* const end = c + text.size();
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     const __m128i colour_2 = _mm_set1_epi8(static_cast<char>(colour_number));
     for (; end - c >= 2; c += 2, at += 16) {
         const GLYPH_MASK& first = GLYPH_MASKS[c[0]];
@@ -411,8 +408,8 @@ REMEMBERED_FILL& remembered_fill(int16_t x, int16_t y) {
 // screen goes on that far: most runs around a fill are a pixel or a few, and a
 // loop of varying length over them is mostly mispredicted branches.
 template <bool ANY>
-bool colour_among(const uint8_t* p, int count, uint8_t c, const uint8_t* end) {
-#if defined(__SSE2__)
+bool colour_among(const uint8_t* p, int count, uint8_t c, [[maybe_unused]] const uint8_t* end) {
+#if VELMORIA_SSE2()
     const __m128i want = _mm_set1_epi8(static_cast<char>(c));
     auto hits = [&](const uint8_t* at) {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), want));
@@ -442,7 +439,7 @@ bool still_encloses(const REMEMBERED_FILL& fill, const uint8_t* fb, int16_t x, i
         if (colour_among<true>(fb + run.start, run.length, border, end)) return false;
     // Most of the pixels around are a pixel or two at each end of a run, and the
     // screen's bytes between them are looked at once for all that lie within sixteen.
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     const __m128i want = _mm_set1_epi8(static_cast<char>(border));
     for (const FILL_WINDOW& window : fill.around) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fb + window.start));
@@ -622,7 +619,7 @@ void pack_group(uint64_t group, uint8_t* planes, int bytes) {
     for (int plane = 0; plane < 4; ++plane) planes[plane * bytes] = GATHER_PIXEL_BITS(group >> plane);
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 void store_two(uint8_t* p, int bits) {
     const uint16_t two = static_cast<uint16_t>(bits);
     std::memcpy(p, &two, sizeof two);
@@ -651,7 +648,7 @@ void pack_row(const uint8_t* pixels, int width, int bytes, uint8_t* planes) {
         return b == last ? g & last_inside : g;
     };
     int b = 0;
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     for (; b + 1 < bytes; b += 2) pack_two_groups(group(b), group(b + 1), planes + b, bytes);
 #endif
     for (; b < bytes; ++b) pack_group(group(b), planes + b, bytes);
@@ -829,7 +826,7 @@ bool may_keep(int width, int height, uint32_t size) {
     return width <= KEPT_WIDTH && height <= KEPT_HEIGHT && size >= KEPT_MIN_SIZE;
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 __m128i load_16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void store_16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 #endif
@@ -837,7 +834,7 @@ void store_16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i
 // Whether `count` bytes (at least 16) are alike. The last 16 are taken as one
 // piece even where they overlap the ones before.
 bool same_bytes(const uint8_t* a, const uint8_t* b, std::size_t count) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     auto differ_at = [&](std::size_t i) { return _mm_xor_si128(load_16(a + i), load_16(b + i)); };
     __m128i differ = differ_at(count - 16);
     std::size_t i = 0;
@@ -851,7 +848,7 @@ bool same_bytes(const uint8_t* a, const uint8_t* b, std::size_t count) {
 
 // `count` bytes copied between buffers apart; at least 16 go 16 at a time.
 void copy_bytes(uint8_t* to, const uint8_t* from, std::size_t count) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (count >= 16) {
         const __m128i last = load_16(from + count - 16);
         std::size_t i = 0;
@@ -873,7 +870,7 @@ void copy_bytes(uint8_t* to, const uint8_t* from, std::size_t count) {
 // COLOUR_ONLY keeps the four bits of the colour, as a packed image does.
 template <bool COLOUR_ONLY>
 void copy_rows(uint8_t* to, int to_stride, const uint8_t* from, int from_stride, int width, int height) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (width >= 16) {
         const __m128i colour_bits = _mm_set1_epi8(0x0F);
         for (int y = 0; y < height; ++y, to += to_stride, from += from_stride) {
@@ -1002,7 +999,7 @@ void remember_put_back(int16_t x0, int16_t y0, int width, int height, const uint
     }
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 // 32 bytes of 0xFF, then 32 of 0: from 32 - n on, the first n bytes are 0xFF.
 constexpr std::array<uint8_t, 64> FIRST_BYTES_SET = [] {
     std::array<uint8_t, 64> bytes{};
@@ -1057,7 +1054,7 @@ void pack_kept_rows(KEPT_IMAGE& slot, int width, int height) {
         read_image(x1, y1, x2, y2, out);
         return;
     }
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     // A small box: its pixels kept first, and packed from there.
     KEPT_IMAGE& slot = kept_slot(out);
     if (state.put_back_packed == slot.packed.data()) state.put_back_valid = false;
@@ -1269,9 +1266,9 @@ uint32_t bits_set(uint32_t v) {
 // Which of the 8 * `glyphs` (at most 32) pixels from `row` on are of colour
 // `colour` (0..15): bit k for the k-th. `whole_rows` says that the 32 bytes from
 // `row` on may be read, whatever the text's length.
-uint32_t pixels_of_colour(const uint8_t* row, int glyphs, uint8_t colour, bool whole_rows) {
+uint32_t pixels_of_colour(const uint8_t* row, int glyphs, uint8_t colour, [[maybe_unused]] bool whole_rows) {
     const uint32_t inside = glyphs >= 4 ? ~uint32_t{0} : (uint32_t{1} << (8 * glyphs)) - 1;
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     if (whole_rows) {
         const __m128i colour_bits = _mm_set1_epi8(0x0F), wanted = _mm_set1_epi8(static_cast<char>(colour));
         auto matching = [&](const uint8_t* p) {
@@ -1314,7 +1311,7 @@ void put_back_spared(uint8_t* at, const std::array<uint32_t, 8>& rows, uint8_t c
         for (uint32_t bits = rows[gy]; bits != 0; bits &= bits - 1) at[gy * SCREEN_WIDTH + std::countr_zero(bits)] = colour;
 }
 
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
 // A kept box's rows put back at `at` (wholly on the screen) with a default-font
 // text of GLYPHS over the first 8 * GLYPHS pixels of its first eight rows, in
 // one pass, as the rows' copy and then the text would leave them. Each row's
@@ -1357,7 +1354,7 @@ void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int h
 // The same for a text of any length (8 * its length at most `width`).
 void put_kept_rows_under_text(uint8_t* at, const uint8_t* kept, int width, int height, std::string_view text,
                               uint8_t colour_number) {
-#if defined(__SSE2__)
+#if VELMORIA_SSE2()
     const uint8_t* const c = reinterpret_cast<const uint8_t*>(text.data());
     switch (text.size()) {
         case 1: return put_kept_rows_under_text<1>(at, kept, width, height, c, colour_number);

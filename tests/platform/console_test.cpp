@@ -1,6 +1,7 @@
 // The console: cursor, colours, writing with wrap and scroll in text mode and
 // on the graphics screen, text modes, the keyboard and time.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,200 @@ TEST_F(CONSOLE, AFieldTheConsoleCannotTakeInOneStepChangesNothing) {
     refused("while painting is held", "r 1 a   1", 2, 23);
     CONSOLE_RELEASE_PAINTING();
 }
+
+// The ways the console writes a text again over cells that showed it: each
+// one leaves unpainted the cells it takes to show their text already. The text
+// ends at the row's end, so that a whole write of it takes the long way.
+const std::string CELLS_TEXT = "Turn : 00041";
+constexpr int16_t CELLS_COLUMN = 69, CELLS_ROW = 24;
+struct WAY_OF_WRITING {
+    const char* NAME;
+    void (*WRITE_TEXT)();
+};
+const WAY_OF_WRITING WAYS_OF_WRITING[] = {
+    {"in one write", [] { WRITE(CELLS_TEXT); }},
+    {"short of the row's end, then one character",
+     [] {
+         WRITE(std::string_view(CELLS_TEXT).substr(0, CELLS_TEXT.size() - 1));
+         WRITE(CELLS_TEXT.back());
+     }},
+    {"a character at a time",
+     [] {
+         for (char c : CELLS_TEXT) WRITE(c);
+     }},
+    {"with painting held",
+     [] {
+         CONSOLE_HOLD_PAINTING();
+         WRITE(CELLS_TEXT);
+         CONSOLE_RELEASE_PAINTING();
+     }},
+    {"as a field", [] { ASSERT_TRUE(CONSOLE_WRITE_FIELD(CELLS_TEXT, CELLS_TEXT.size(), CELLS_TEXT.size())); }},
+};
+
+void WRITE_CELLS_TEXT(const WAY_OF_WRITING& way) {
+    TEXTBACKGROUND(1);
+    TEXTCOLOR(14);
+    GOTOXY(CELLS_COLUMN, CELLS_ROW);
+    way.WRITE_TEXT();
+}
+
+// The pixels of the text's cells.
+std::vector<uint8_t> CELLS_PIXELS() {
+    std::vector<uint8_t> pixels;
+    for (int y = (CELLS_ROW - 1) * CELL_HEIGHT; y < CELLS_ROW * CELL_HEIGHT; ++y)
+        for (int x = (CELLS_COLUMN - 1) * CELL_WIDTH; x < SCREEN_WIDTH; ++x)
+            pixels.push_back(MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]);
+    return pixels;
+}
+
+// Every drawing call that can paint over console cells tells the console so:
+// the text written again over the drawing shows as before, whichever way the
+// console writes it. (A Debug build stops at once at a cell left unpainted that
+// shows other pixels than its text.)
+TEST_F(CONSOLE, TextWrittenAgainOverAnyDrawingShowsAsBefore) {
+    struct DRAWING {
+        const char* NAME;
+        void (*BEFORE)();  // before the text is written, for a drawing that needs it
+        void (*DRAW)();    // over the text's cells (x 544..639, y 322..335)
+    };
+    static std::array<uint8_t, 2048> image, save;
+    const auto nothing = [] {};
+    const auto small_image = [] {  // 16 x 8, kept beside its pixels
+        SETCOLOR(5);
+        RECTANGLE(0, 0, 15, 7);
+        GETIMAGE(0, 0, 15, 7, image.data());
+    };
+    const auto large_image = [] {  // 64 x 20, too large to keep
+        SETCOLOR(5);
+        LINE(0, 0, 63, 19);
+        GETIMAGE(0, 0, 63, 19, image.data());
+    };
+    const auto figure = [] {  // a map figure's box, with its number
+        SETCOLOR(15);
+        TEXT_OVER_SAVED_BOX(nullptr, 0, 0, 600, 320, 623, 335, save.data(), "12", 0);
+    };
+    const DRAWING drawings[] = {
+        {"PUTPIXEL", nothing, [] { PUTPIXEL(560, 330, 4); }},
+        {"a line along a row", nothing,
+         [] {
+             SETCOLOR(4);
+             LINE(500, 325, 639, 325);
+         }},
+        {"a slanting line", nothing,
+         [] {
+             SETCOLOR(4);
+             LINE(544, 322, 570, 335);
+         }},
+        {"RECTANGLE", nothing,
+         [] {
+             SETCOLOR(4);
+             RECTANGLE(550, 324, 580, 333);
+         }},
+        {"FLOODFILL", nothing,
+         [] {
+             SETFILLSTYLE(SOLIDFILL, 2);
+             FLOODFILL(0, 0, 4);
+         }},
+        {"FLOODFILL over the runs of the last fill", [] {
+             SETFILLSTYLE(SOLIDFILL, 2);
+             FLOODFILL(0, 0, 4);
+             SETFILLSTYLE(SOLIDFILL, 0);
+             FLOODFILL(0, 0, 4);
+         },
+         [] {
+             SETFILLSTYLE(SOLIDFILL, 2);
+             FLOODFILL(0, 0, 4);
+         }},
+        {"FLOODFILL_BY_SCAN", nothing,
+         [] {
+             SETFILLSTYLE(SOLIDFILL, 2);
+             FLOODFILL_BY_SCAN(0, 0, 4);
+         }},
+        {"PUTIMAGE of a kept image", small_image, [] { PUTIMAGE(560, 324, image.data(), NORMALPUT); }},
+        {"PUTIMAGE of a large image", large_image, [] { PUTIMAGE(560, 318, image.data(), NORMALPUT); }},
+        {"PUTIMAGE with XORPUT", small_image, [] { PUTIMAGE(560, 324, image.data(), XORPUT); }},
+        {"PUTIMAGE with ORPUT", small_image, [] { PUTIMAGE(560, 324, image.data(), ORPUT); }},
+        {"PUTIMAGE with ANDPUT", small_image, [] { PUTIMAGE(560, 324, image.data(), ANDPUT); }},
+        {"PUTIMAGE with NOTPUT", small_image, [] { PUTIMAGE(560, 324, image.data(), NOTPUT); }},
+        {"PUTIMAGE partly off the screen", large_image, [] { PUTIMAGE(600, 330, image.data(), NORMALPUT); }},
+        {"OUTTEXTXY", nothing,
+         [] {
+             SETCOLOR(4);
+             OUTTEXTXY(552, 325, "Zz");
+         }},
+        {"OUTTEXTXY partly off the screen", nothing,
+         [] {
+             SETCOLOR(4);
+             OUTTEXTXY(630, 325, "Zz");
+         }},
+        {"OUTTEXTXY at size 2", nothing,
+         [] {
+             SETCOLOR(4);
+             SETTEXTSTYLE(DEFAULTFONT, HORIZDIR, 2);
+             OUTTEXTXY(552, 316, "Zz");
+         }},
+        {"OUTTEXTXY upwards", nothing,
+         [] {
+             SETCOLOR(4);
+             SETTEXTSTYLE(DEFAULTFONT, VERTDIR, 1);
+             OUTTEXTXY(560, 318, "Zz");
+         }},
+        {"OUTTEXTXY in a stroked font", nothing,
+         [] {
+             SETCOLOR(4);
+             REGISTERBGIFONT(&SMALL_FONT);
+             SETTEXTSTYLE(SMALLFONT, HORIZDIR, 6);
+             OUTTEXTXY(550, 316, "WW");
+         }},
+        {"TEXT_OVER_SAVED_BOX", nothing,
+         [] {
+             SETCOLOR(15);
+             TEXT_OVER_SAVED_BOX(nullptr, 0, 0, 560, 320, 583, 335, save.data(), "12", 0);
+         }},
+        {"TEXT_OVER_SAVED_BOX in the box of the last", figure,
+         [] {
+             SETCOLOR(15);
+             TEXT_OVER_SAVED_BOX(save.data(), 600, 320, 600, 320, 623, 335, save.data(), "34", 0);
+         }},
+        {"TEXT_OVER_SAVED_BOX in another box, above the cells", figure,
+         [] {
+             SETCOLOR(15);
+             TEXT_OVER_SAVED_BOX(save.data(), 600, 320, 560, 300, 583, 315, save.data(), "5", 0);
+         }},
+        {"CLEARDEVICE", nothing, [] { CLEARDEVICE(); }},
+        {"INITGRAPH", nothing, [] { START_GRAPHICS(); }},
+    };
+    for (const DRAWING& drawing : drawings) {
+        for (const WAY_OF_WRITING& way : WAYS_OF_WRITING) {
+            SCOPED_TRACE(std::string(drawing.NAME) + ", written " + way.NAME);
+            MACHINE_RESET();
+            START_GRAPHICS();
+            drawing.BEFORE();
+            WRITE_CELLS_TEXT(way);
+            const std::vector<uint8_t> shown = CELLS_PIXELS();
+            drawing.DRAW();
+            ASSERT_NE(CELLS_PIXELS(), shown);  // the drawing went over the cells
+            WRITE_CELLS_TEXT(way);
+            EXPECT_EQ(CELLS_PIXELS(), shown);
+        }
+    }
+}
+
+#if defined(VELMORIA_CHECK_INVARIANTS)
+// Pixels put straight into the framebuffer over console cells, as a drawing
+// call that forgot to tell the console would leave them: the next write of
+// the text there stops a Debug build, whichever way it is written.
+TEST_F(CONSOLE, AnyWriteOverCellsDrawnOverUntoldStopsADebugBuild) {
+    for (const WAY_OF_WRITING& way : WAYS_OF_WRITING) {
+        SCOPED_TRACE(way.NAME);
+        MACHINE_RESET();
+        START_GRAPHICS();
+        WRITE_CELLS_TEXT(way);
+        MACHINE.FRAMEBUFFER[((CELLS_ROW - 1) * CELL_HEIGHT + 5) * SCREEN_WIDTH + (CELLS_COLUMN + 3) * CELL_WIDTH + 2] ^= 1;
+        EXPECT_DEATH(WRITE_CELLS_TEXT(way), "column 73, row 24 shows other pixels than its text");
+    }
+}
+#endif
 
 TEST_F(CONSOLE, ConsoleOutputChargesTime) {
     uint64_t start = MACHINE.CLOCK_US;
