@@ -252,6 +252,9 @@ try {
   await page.keyboard.type('websave');
   await page.keyboard.press('Enter');
   await waitForText(page, 'Game saved OK');
+  // The game polls for the space here: the page says it waits all the same.
+  check(await page.waitForFunction(() => Module.velmoriaState.waiting, { timeout: 5000, polling: 20 })
+          .then(() => true, () => false), 'the waiting flag is set while the game polls for a key');
   await page.keyboard.type(' ');
   await page.waitForFunction(() => Module.velmoriaState.syncs > 0 && !Module.velmoriaState.dirty &&
                                    Module.velmoriaState.storage === 'ready', { timeout: STEP_MS, polling: 50 });
