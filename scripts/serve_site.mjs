@@ -10,7 +10,45 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
+
+// The encodings the build compresses the site's files with (FILE.br, FILE.gz,
+// platform/browser/compress_site.mjs), the smaller first.
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+// Which of ENCODINGS a request's Accept-Encoding allows: "gzip, br;q=0" allows
+// gzip alone, "*" any not named otherwise, and a missing header none.
+export function acceptedEncodings(header) {
+  const wanted = new Map();  // an encoding named, and whether its q allows it
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';').map((p) => p.trim());
+    if (!name) continue;
+    const q = params.map((p) => /^q=([0-9.]+)$/.exec(p)).find(Boolean);
+    wanted.set(name, !q || Number(q[1]) > 0);
+  }
+  const allowed = new Set();
+  for (const [encoding] of ENCODINGS) {
+    if (wanted.has(encoding) ? wanted.get(encoding) : wanted.get('*')) allowed.add(encoding);
+  }
+  return allowed;
+}
+
+// The compressed copy of a file that a request may be sent instead, as
+// { path, size, encoding }, or null. A copy older than its file is stale and
+// never sent.
+export function compressedCopy(file, fileStat, acceptEncoding) {
+  const allowed = acceptedEncodings(acceptEncoding);
+  for (const [encoding, suffix] of ENCODINGS) {
+    if (!allowed.has(encoding)) continue;
+    try {
+      const stat = statSync(file + suffix);
+      if (stat.isFile() && stat.mtimeMs >= fileStat.mtimeMs) return { path: file + suffix, size: stat.size, encoding };
+    } catch { /* no such copy */ }
+  }
+  return null;
+}
 
 export function serveSite(dir, port = 0) {
   const root = resolve(dir);
@@ -33,22 +71,25 @@ export function serveSite(dir, port = 0) {
       response.writeHead(404).end('not found\n');
       return;
     }
-    let size;
+    let stat;
     try {
-      const stat = statSync(file);
+      stat = statSync(file);
       if (!stat.isFile()) throw new Error('not a file');
-      size = stat.size;
     } catch {
       response.writeHead(404).end('not found\n');
       return;
     }
-    response.writeHead(200, {
+    const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': size,
+      'Content-Length': stat.size,
       'Cache-Control': 'no-cache',
-    });
+      'Vary': 'Accept-Encoding',
+    };
+    const copy = compressedCopy(file, stat, request.headers['accept-encoding']);
+    if (copy) Object.assign(headers, { 'Content-Encoding': copy.encoding, 'Content-Length': copy.size });
+    response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();
-    else createReadStream(file).pipe(response);
+    else createReadStream(copy ? copy.path : file).pipe(response);
   });
   return new Promise((resolveStart, rejectStart) => {
     server.once('error', rejectStart);

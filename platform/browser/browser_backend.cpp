@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
+#include "platform/cp437.h"
 #include "platform/paced_backend.h"
 #include "platform/snapshot.h"
 
@@ -328,7 +329,23 @@ void BROWSER_BACKEND::SHUTDOWN(int exit_code) {
     page_ended(exit_code);
 }
 
+// The options of the page's one program, for what the page asks of it between waits.
+BROWSER_OPTIONS page_options;
+
 }  // namespace
+
+EMSCRIPTEN_KEEPALIVE const char* velmoria_save_problem(const uint8_t* bytes, int size) {
+    static std::string problem;
+    if (!page_options.SAVE_PROBLEM) problem = "cannot be checked before the game has started";
+    else problem = page_options.SAVE_PROBLEM(std::span<const uint8_t>(bytes, static_cast<std::size_t>(std::max(size, 0))));
+    return problem.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmoria_cp437_to_utf8(const uint8_t* bytes, int size) {
+    static std::string text;
+    text = CP437_TO_UTF8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(size, 0))));
+    return text.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
     static std::string text;
@@ -337,6 +354,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
 }
 
 std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const BROWSER_OPTIONS& options, std::string&) {
+    page_options = options;
     auto backend = std::make_unique<BROWSER_BACKEND>();
     backend->OPEN(options);
     return backend;
