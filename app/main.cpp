@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #ifdef VELMORIA_BROWSER
+#include "app/page_saves.h"
 #include "platform/browser/browser_backend.h"
 #endif
 #include "platform/system.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
         settings = WITH_OVERRIDES(settings, options);
         BROWSER_OPTIONS page_options;
         page_options.SPEED = settings.SPEED;
+        page_options.SAVE_PROBLEM = SAVE_IMPORT_PROBLEM;
         backend = MAKE_BROWSER_BACKEND(page_options, error);
 #else
         settings_file = options.SETTINGS_FILE.empty() ? USER_SETTINGS_FILE() : options.SETTINGS_FILE;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
+#include "platform/cp437.h"
 #include "platform/paced_backend.h"
 #include "platform/snapshot.h"
 
@@ -83,12 +84,18 @@ private:
     void REST(int64_t us) override { WAIT_REAL(us); }
     bool TAKE_INPUT() override { return DRAIN_EVENTS(); }
     bool MOVES_WAITING() const override { return !events_.empty(); }
-    void BETWEEN_WAITS(int64_t) override { YIELD_IF_DUE(); }
+    void BETWEEN_WAITS(int64_t) override {
+        if (MACHINE.EMPTY_POLLS < IDLE_POLLS) SET_WAITING(false);  // it has gone on drawing
+        YIELD_IF_DUE();
+    }
     void PRESENT(int64_t now) override;
 
     bool DRAIN_EVENTS();  // true when it brought the machine input
     void WAIT_REAL(int64_t us);
     void YIELD_IF_DUE();
+    void ANNOUNCE_WAIT();
+    void SET_WAITING(bool waiting);
+    void WATCH_POLLING(bool input);
     void SHOW_PACE();
     void QUEUE(const PAGE_EVENT& event);
     void QUEUE_MOUSE(const EmscriptenMouseEvent& event, bool click);
@@ -101,6 +108,7 @@ private:
     std::vector<uint8_t> rgba_;
     int64_t last_yield_us_ = 0;
     bool ended_ = false;
+    bool waiting_ = false;  // as the page was last told
 };
 
 void BROWSER_BACKEND::OPEN(const BROWSER_OPTIONS& options) {
@@ -243,29 +251,47 @@ void BROWSER_BACKEND::PUMP(bool wait) {
     NOTE_INPUT_TAKEN();
     if (!wait) {
         bool input = POLL();
+        WATCH_POLLING(input);
         // A poll that finds nothing rests a millisecond, so that a program that
         // polls without pause leaves the processor alone.
         if (!input) {
             WAIT_REAL(1000);
-            DRAIN_EVENTS();
+            if (DRAIN_EVENTS()) WATCH_POLLING(true);
         }
         return;
     }
 
     bool input = BEGIN_INPUT_WAIT();
-    bool announced = false;
+    SET_WAITING(false);  // a wait of its own, announced anew
     while (!input) {
         int64_t now = now_us();
         PRESENT_IF_DUE(now);
-        if (!announced && MACHINE.FRAME_SERIAL == presented_serial_) {
-            page_waiting(1);  // and what the program drew before it asked is on the page
-            announced = true;
-        }
+        ANNOUNCE_WAIT();
         WAIT_REAL(std::max<int64_t>(INPUT_REST_US(now), 1000));
         input = DRAIN_EVENTS();
     }
-    if (announced) page_waiting(0);
+    SET_WAITING(false);
     RESTART_PACE();
+}
+
+// The page hears that the program waits once what it drew before it asked is
+// on the page.
+void BROWSER_BACKEND::ANNOUNCE_WAIT() {
+    if (!waiting_ && MACHINE.FRAME_SERIAL == presented_serial_) SET_WAITING(true);
+}
+
+void BROWSER_BACKEND::SET_WAITING(bool waiting) {
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    page_waiting(waiting ? 1 : 0);
+}
+
+// A program that polls waits for input as surely as one that blocks, once it
+// has polled a long while without drawing: some screens ask for a key that
+// way. It goes on when input comes or it draws again.
+void BROWSER_BACKEND::WATCH_POLLING(bool input) {
+    if (input || MACHINE.EMPTY_POLLS < IDLE_POLLS) SET_WAITING(false);
+    else ANNOUNCE_WAIT();
 }
 
 // --- Pace: the window's rules, with the page's clock.
@@ -303,7 +329,23 @@ void BROWSER_BACKEND::SHUTDOWN(int exit_code) {
     page_ended(exit_code);
 }
 
+// The options of the page's one program, for what the page asks of it between waits.
+BROWSER_OPTIONS page_options;
+
 }  // namespace
+
+EMSCRIPTEN_KEEPALIVE const char* velmoria_save_problem(const uint8_t* bytes, int size) {
+    static std::string problem;
+    if (!page_options.SAVE_PROBLEM) problem = "cannot be checked before the game has started";
+    else problem = page_options.SAVE_PROBLEM(std::span<const uint8_t>(bytes, static_cast<std::size_t>(std::max(size, 0))));
+    return problem.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* velmoria_cp437_to_utf8(const uint8_t* bytes, int size) {
+    static std::string text;
+    text = CP437_TO_UTF8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(size, 0))));
+    return text.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
     static std::string text;
@@ -312,6 +354,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
 }
 
 std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const BROWSER_OPTIONS& options, std::string&) {
+    page_options = options;
     auto backend = std::make_unique<BROWSER_BACKEND>();
     backend->OPEN(options);
     return backend;

@@ -1,6 +1,8 @@
 // The page's side of the browser backend, compiled into velmoria.js ahead of
-// the program: the canvas, the tone, the saved games kept in IndexedDB, and the
-// address's seed and pace passed on as the command line.
+// the program: the canvas, the tone, the saved games kept in IndexedDB and
+// their export and import, the help, the number pad of touch screens, the
+// start afresh at the end, the offline copy, and the address's seed and pace
+// passed on as the command line.
 (function () {
   'use strict';
   var WIDTH = 640, HEIGHT = 350;
@@ -14,11 +16,19 @@
     graphics: false, waiting: false, waits: 0,  // the screen's mode; the program waits for a key (and how often it has)
     sound: 'locked', ended: null,               // 'locked' until a key or click, then 'on' or 'none'; the exit code
     storage: 'loading', syncs: 0, dirty: false, // 'ready', 'saving' or 'unavailable'; stores done; changes not yet stored
+    offline: 'none',                            // 'installing', 'ready' (the page loads offline) or 'unavailable'
+    touch: false, dialog: null,                 // the number pad is shown; the open dialog ('help', 'saves')
+    imports: 0,                                 // imports of saved games done (each of one or more files)
     errors: []                                  // the program's messages on stderr
   };
 
   function el(id) { return document.getElementById(id); }
-  function say(text) { var line = el('status'); if (line) line.textContent = text; }
+  function say(text) { var line = el('status-text'); if (line) line.textContent = text; }
+  // Runs `f` once the page's elements are there.
+  function whenReady(f) {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', f);
+    else f();
+  }
 
   // --- The command line: the game's folder and the data folder, and from the
   // address ?seed=7&speed=0 as on the command line.
@@ -26,6 +36,7 @@
   var query = new URLSearchParams(location.search);
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.has('speed')) args.push('--speed', query.get('speed'));
+  var running = false;  // the runtime is up: the files and the program's functions can be used
   Module.arguments = args;
   Module.printErr = function (text) {
     state.errors.push(text);
@@ -95,10 +106,11 @@
     return canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, width: WIDTH, height: HEIGHT };
   };
 
+  // The picture goes fullscreen with the number pad, if it is shown.
   Module.velmoriaToggleFullscreen = function () {
-    var box = el('box');
+    var main = el('main');
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (box && box.requestFullscreen) box.requestFullscreen().catch(function () {});
+    else if (main && main.requestFullscreen) main.requestFullscreen().catch(function () {});
   };
 
   Module.velmoriaPace = function (text) {
@@ -110,9 +122,26 @@
   Module.velmoriaEnded = function (code) {
     state.ended = code;
     flush();
-    say(code === 0 ? 'The game has ended. Reload the page to play again.'
-                   : 'The game stopped with exit code ' + code + '. Reload the page to play again.');
+    var text = code === 0 ? 'The game has ended.' : 'The game stopped with exit code ' + code + '.';
+    say(text);
+    el('ended-text').textContent = text;
+    el('ended').hidden = false;
+    el('again').focus();
   };
+
+  // --- Playing again: the program runs once, so the page is loaded afresh,
+  // with the same address, once the saved games are stored.
+  var restarting = false;
+  function restart() {
+    if (state.ended === null || restarting) return;
+    restarting = true;
+    say('Starting again...');
+    flush();
+    (function reloadWhenStored() {
+      if (syncing || timer) setTimeout(reloadWhenStored, 20);
+      else location.reload();
+    })();
+  }
 
   // --- The tone: a square wave, which browsers allow only after the player
   // has pressed a key or clicked.
@@ -248,7 +277,242 @@
       removeRunDependency('velmoria-saves');
     });
   });
-  Module.onRuntimeInitialized = watchWrites;
+  Module.onRuntimeInitialized = function () {
+    running = true;
+    watchWrites();
+  };
+
+  // The program's functions that take bytes: copied into its memory for the call.
+  function withBytes(bytes, f) {
+    var at = Module._malloc(Math.max(1, bytes.length));
+    if (!at) throw new Error('no memory left for ' + bytes.length + ' bytes');
+    try {
+      HEAPU8.set(bytes, at);
+      return UTF8ToString(f(at, bytes.length));
+    } finally {
+      Module._free(at);
+    }
+  }
+
+  // --- The dialogs (the help, the saved games): while one is open, the keys
+  // and the presses are the page's, not the game's. These listeners are the
+  // window's first, ahead of the program's own.
+  function openDialog(name) {
+    var dialog = el(name);
+    if (!dialog || state.dialog) return;
+    if (name === 'help') fillHelp();
+    if (name === 'saves') listSaves();
+    state.dialog = name;
+    dialog.showModal();
+  }
+  function dialogOpen() { return state.dialog !== null; }
+  window.addEventListener('keydown', function (e) {
+    if (dialogOpen()) { e.stopImmediatePropagation(); return; }  // Esc closes the dialog, as dialogs do
+    if (state.ended !== null && (e.key === 'Enter' || e.key === ' ') && !e.repeat && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      restart();
+    }
+  }, true);
+  ['mousedown', 'mousemove'].forEach(function (type) {
+    window.addEventListener(type, function (e) { if (dialogOpen()) e.stopImmediatePropagation(); }, true);
+  });
+  function watchDialogs() {
+    ['help', 'saves'].forEach(function (name) {
+      var dialog = el(name);
+      dialog.addEventListener('close', function () {
+        state.dialog = null;
+        if (document.activeElement) document.activeElement.blur();  // keys go to the game again
+      });
+      // A press beside the dialog, on its backdrop, closes it too.
+      dialog.addEventListener('click', function (e) { if (e.target === dialog) dialog.close(); });
+      dialog.querySelector('[data-close]').addEventListener('click', function () { dialog.close(); });
+    });
+    el('help-button').addEventListener('click', function () { this.blur(); openDialog('help'); });
+    el('saves-button').addEventListener('click', function () { this.blur(); openDialog('saves'); });
+    el('fullscreen').addEventListener('click', function () {
+      this.blur();  // keys go to the game, not to the button
+      Module.velmoriaToggleFullscreen();
+    });
+    el('again').addEventListener('click', restart);
+    el('import-button').addEventListener('click', function () { el('import-file').click(); });
+    el('import-file').addEventListener('change', function () {
+      var files = Array.prototype.slice.call(this.files);
+      this.value = '';  // the same file may be picked again
+      importSaves(files);
+    });
+  }
+
+  // --- The help: the game's own help file, each of its screens under its
+  // title, above the page's keys (index.html). A screen starts after a line
+  // that begins with @@; its first line is its title.
+  var HELP_FILE = DATA + '/zandrik.hlp';
+  function fillHelp() {
+    var box = el('help-text');
+    if (!running || box.dataset.filled) return;
+    var lines = [];
+    try {
+      // Line by line, since the code page gives the line ends glyphs of their own.
+      var bytes = FS.readFile(HELP_FILE), start = 0;
+      for (var i = 0; i <= bytes.length; i++) {
+        if (i < bytes.length && bytes[i] !== 10) continue;
+        var end = i > start && bytes[i - 1] === 13 ? i - 1 : i;
+        lines.push(withBytes(bytes.subarray(start, end), Module._velmoria_cp437_to_utf8));
+        start = i + 1;
+      }
+    } catch (e) {
+      box.textContent = 'The game\'s help file could not be read (' + e + ').';
+      return;
+    }
+    var screens = [], screen = null;
+    lines.forEach(function (line) {
+      if (line.slice(0, 2) === '@@') {
+        screen = { title: null, lines: [] };
+        screens.push(screen);
+      } else if (screen) {
+        if (screen.title === null) screen.title = line; else screen.lines.push(line);
+      }
+    });
+    box.textContent = '';
+    screens.forEach(function (s) {
+      var title = document.createElement('h3');
+      title.textContent = (s.title || '').trim();
+      var body = document.createElement('pre');
+      body.textContent = s.lines.join('\n').replace(/\s+$/, '');
+      box.appendChild(title);
+      box.appendChild(body);
+    });
+    box.dataset.filled = 'yes';
+  }
+
+  // --- Saved games to and from files: the game's own .SAV bytes, so that a
+  // save moves between the page and the installed game either way.
+  var IMPORT_MOST = 64 * 1024;  // a save is 992 bytes; a file this large is surely some other
+  function saveNames() {
+    return FS.readdir(HOME).filter(function (name) {
+      return /\.sav$/i.test(name) && FS.isFile(FS.stat(HOME + '/' + name).mode);
+    }).sort();
+  }
+  function saveMessage(text) { el('save-message').textContent = text; }
+  function listSaves() {
+    var table = el('save-list');
+    table.textContent = '';
+    if (!running) { saveMessage('The game is still loading.'); return; }
+    var names = saveNames();
+    if (names.length === 0) {
+      var none = table.insertRow().insertCell();
+      none.textContent = 'No games are saved here yet.';
+    }
+    names.forEach(function (name) {
+      var row = table.insertRow();
+      row.insertCell().textContent = name;
+      row.insertCell().textContent = FS.stat(HOME + '/' + name).size + ' bytes';
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Export';
+      button.dataset.save = name;
+      button.addEventListener('click', function () { exportSave(name); });
+      row.insertCell().appendChild(button);
+    });
+  }
+  function exportSave(name) {
+    var bytes = FS.readFile(HOME + '/' + name);
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    saveMessage(name + ' exported (' + bytes.length + ' bytes).');
+  }
+  // Each file is checked as a load checks a save, and joins the saved games
+  // under its own name, which must be one the game can type: 1 to 8 letters
+  // and digits, the first a letter, and .SAV. A save of that name is replaced
+  // only when the player agrees.
+  function importSaves(files) {
+    if (!running) { saveMessage('The game is still loading.'); return; }
+    var said = [];
+    saveMessage('Importing...');
+    var next = function (i) {
+      if (i === files.length) {
+        saveMessage(said.join('\n'));
+        listSaves();
+        flush();
+        state.imports++;
+        return;
+      }
+      importSave(files[i], function (text) { said.push(text); next(i + 1); });
+    };
+    next(0);
+  }
+  function importSave(file, done) {
+    var match = /^([A-Za-z][A-Za-z0-9]{0,7})\.sav$/i.exec(file.name);
+    if (!match) {
+      done(file.name + ' is not imported: a saved game\'s name is 1 to 8 letters and digits, the first a letter, ' +
+           'and .SAV.');
+      return;
+    }
+    var name = match[1].toUpperCase() + '.SAV';
+    if (file.size > IMPORT_MOST) {
+      done(file.name + ' is not imported: it is ' + file.size + ' bytes long; a saved game has 992.');
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var problem = withBytes(bytes, Module._velmoria_save_problem);
+      if (problem) { done(file.name + ' is not imported: it ' + problem + '.'); return; }
+      // The game finds its files whatever their case: a save of that name in
+      // another case is the one replaced.
+      var existing = saveNames().filter(function (n) { return n.toUpperCase() === name; })[0];
+      if (existing && !window.confirm('Replace the saved game ' + existing + ' with ' + file.name + '?')) {
+        done(file.name + ' is not imported: ' + existing + ' is kept.');
+        return;
+      }
+      FS.writeFile(HOME + '/' + (existing || name), bytes);
+      done(file.name + ' is imported as ' + (existing || name) + ': the game\'s Load lists it.');
+    }).catch(function (error) {
+      done(file.name + ' is not imported: it cannot be read (' + error + ').');
+    });
+  }
+
+  // --- The number pad of touch screens: the digits, Enter, Esc, Backspace and
+  // the space, each typed as the keyboard's key is. Shown when the screen is
+  // touched or the device says it has touch; ?touch=1 or ?touch=0 decides.
+  function showPad(shown) {
+    state.touch = shown;
+    el('pad').hidden = !shown;
+    el('main').classList.toggle('with-pad', shown);
+  }
+  function watchPad() {
+    var asked = query.get('touch');
+    if (asked === '1' || asked === '0') {
+      showPad(asked === '1');
+    } else {
+      showPad(navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches));
+      window.addEventListener('touchstart', function () { if (!state.touch) showPad(true); }, { passive: true });
+    }
+    Array.prototype.forEach.call(el('pad').querySelectorAll('button'), function (button) {
+      button.addEventListener('pointerdown', function (e) {
+        e.preventDefault();  // no focus, no mouse press of its own
+        window.dispatchEvent(new KeyboardEvent('keydown', {
+          key: button.dataset.key, code: button.dataset.code, bubbles: true, cancelable: true }));
+      });
+    });
+  }
+
+  // --- Offline: a service worker keeps a copy of the page's files, so that
+  // it loads and plays without the network after its first load.
+  function watchOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) { state.offline = 'unavailable'; return; }
+    state.offline = 'installing';
+    navigator.serviceWorker.register('service_worker.js').catch(function (e) {
+      state.offline = 'unavailable';
+      console.warn('velmoria: the page cannot be kept for offline play (' + e + ')');
+    });
+    navigator.serviceWorker.ready.then(function () { state.offline = 'ready'; });
+  }
 
   // The picture follows the room it has: the page's size, the header's lines.
   function watchRoom() {
@@ -256,8 +520,12 @@
     if (window.ResizeObserver && el('box')) new ResizeObserver(fit).observe(el('box'));
     else window.addEventListener('resize', fit);
   }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchRoom);
-  else watchRoom();
+  whenReady(function () {
+    watchDialogs();
+    watchPad();
+    watchRoom();
+    watchOffline();
+  });
   document.addEventListener('contextmenu', function (e) { if (e.target === screen()) e.preventDefault(); });
   // The program's end unwinds the page's stack with an ExitStatus: that is the
   // end announced above, not a failure.

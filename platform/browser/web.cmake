@@ -1,13 +1,16 @@
 # The browser build: the same game compiled by Debian's Emscripten into a static
-# site (index.html, velmoria.js, velmoria.wasm, velmoria.data). Emscripten has
-# no SDL2, libpng or zlib here, so the build uses none of them; the fonts and
-# the data files come from a native build's tools (VELMORIA_NATIVE_BUILD).
+# site (index.html, velmoria.js, velmoria.wasm, velmoria.data, the web app's
+# manifest, icons and service worker, each with its compressed copies).
+# Emscripten has no SDL2, libpng or zlib here, so the build uses none of them;
+# the fonts, the data files and the icons come from a native build's tools
+# (VELMORIA_NATIVE_BUILD).
 set(VELMORIA_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build-play" CACHE PATH "native build whose tools made the fonts and data files")
 set(NATIVE_GEN ${VELMORIA_NATIVE_BUILD}/generated)
 set(NATIVE_RUN ${VELMORIA_NATIVE_BUILD}/run)
-foreach(f ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp)
+set(PAGE_ICONS ${NATIVE_GEN}/icons/velmoria-32.png ${NATIVE_GEN}/icons/velmoria-256.png)
+foreach(f ${NATIVE_GEN}/console_fonts.cpp ${NATIVE_GEN}/stroke_fonts_data.cpp ${PAGE_ICONS})
   if(NOT EXISTS ${f})
-    message(FATAL_ERROR "${f} is missing: build the native targets run_data and velmoria_core in ${VELMORIA_NATIVE_BUILD} first")
+    message(FATAL_ERROR "${f} is missing: build the native targets run_data and desktop_icons in ${VELMORIA_NATIVE_BUILD} first")
   endif()
 endforeach()
 
@@ -72,4 +75,27 @@ target_link_options(velmoria PRIVATE
   "SHELL:--exclude-file ${WEB_DATA_DIR}/.stamp")
 set_target_properties(velmoria PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR}
   LINK_DEPENDS "${PAGE_JS};${WEB_DATA_DIR}/.stamp")
-configure_file(${CMAKE_SOURCE_DIR}/platform/browser/index.html ${SITE_DIR}/index.html COPYONLY)
+
+# The page's own files beside the program's, and the compressed copies of all
+# of them that the bundled server sends (scripts/serve_site.mjs).
+set(PAGE_FILES)
+foreach(f platform/browser/index.html platform/browser/velmoria.webmanifest platform/browser/service_worker.js)
+  get_filename_component(name ${f} NAME)
+  configure_file(${CMAKE_SOURCE_DIR}/${f} ${SITE_DIR}/${name} COPYONLY)
+  list(APPEND PAGE_FILES ${SITE_DIR}/${name})
+endforeach()
+foreach(icon ${PAGE_ICONS})
+  get_filename_component(name ${icon} NAME)
+  add_custom_command(OUTPUT ${SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${icon} ${SITE_DIR}/${name}
+    DEPENDS ${icon})
+  list(APPEND PAGE_FILES ${SITE_DIR}/${name})
+endforeach()
+find_program(VELMORIA_NODE NAMES node nodejs REQUIRED)
+set(COMPRESS_SITE ${CMAKE_SOURCE_DIR}/platform/browser/compress_site.mjs)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site_compressed.stamp
+  COMMAND ${VELMORIA_NODE} ${COMPRESS_SITE} ${SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site_compressed.stamp
+  DEPENDS velmoria ${COMPRESS_SITE} ${PAGE_FILES}
+  COMMENT "Compressing the page's files")
+add_custom_target(site ALL DEPENDS ${CMAKE_BINARY_DIR}/site_compressed.stamp)

@@ -2,7 +2,8 @@
 // an address that climbs out of it, and not through a symbolic link inside it
 // that leads out (to /etc/passwd, to a folder, to a neighbouring folder whose
 // name begins as the site's does). Links that stay inside, and a site folder
-// reached through a link, still serve. Exits 0 when every check passed.
+// reached through a link, still serve. A compressed copy that leads out is
+// never sent in its file's place. Exits 0 when every check passed.
 import { request } from 'node:http';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,12 +27,14 @@ symlinkSync('../site-private', join(site, 'private'));
 symlinkSync('../../outside.txt', join(site, 'assets', 'outside.txt'));
 symlinkSync('assets/page.js', join(site, 'linked.js'));
 symlinkSync('site', join(base, 'linked-site'));
+// A compressed copy is held to the site as its file is: this one leads out.
+symlinkSync('../../outside.txt', join(site, 'assets', 'page.js.gz'));
 
 // The raw path goes out as it stands: no client tidies it first.
-function get(url, path) {
+function get(url, path, headers = {}) {
   const { hostname, port } = new URL(url);
   return new Promise((resolve, reject) => {
-    const req = request({ host: hostname, port, path, method: 'GET' }, (response) => {
+    const req = request({ host: hostname, port, path, method: 'GET', headers }, (response) => {
       let body = '';
       response.setEncoding('utf8');
       response.on('data', (chunk) => { body += chunk; });
@@ -43,8 +46,8 @@ function get(url, path) {
 }
 
 let failed = 0;
-async function expect(url, path, status, body) {
-  const got = await get(url, path);
+async function expect(url, path, status, body, headers) {
+  const got = await get(url, path, headers);
   const ok = got.status === status && (body === undefined || got.body === body);
   if (!ok) failed++;
   console.log(`${ok ? 'ok' : 'FAILED'}: GET ${path} gave ${got.status}, expected ${status}`);
@@ -67,6 +70,7 @@ try {
       await expect(url, '/%2e%2e/outside.txt', 404);
       await expect(url, '/assets/%2e%2e/%2e%2e/outside.txt', 404);
       await expect(url, '/missing.js', 404);
+      await expect(url, '/assets/page.js', 200, 'page();\n', { 'Accept-Encoding': 'gzip' });
     } finally {
       server.close();
     }
