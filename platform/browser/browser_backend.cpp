@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
-#include "platform/paced_backend.h"
-#include "platform/snapshot.h"
+#include "platform/frontend/paced_backend.h"
+#include "platform/machine/snapshot.h"
 
 // --- The page's side (platform/browser/page.js defines the Module.velmoria* functions).
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 struct BROWSER_OPTIONS {
     // Pace of play, as the window's: 0 unthrottled, 1 the default pace of a
