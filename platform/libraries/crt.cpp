@@ -697,6 +697,10 @@ bool CONSOLE_WRITE_FIELD(std::string_view shown, std::size_t written, std::size_
     return true;
 }
 
+namespace {
+const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::CONSOLE, CRT_RESET};
+}  // namespace
+
 void CRT_RESET() {
     MACHINE.CELL_PAINTED.fill(NOT_PAINTED);
     MACHINE.PAINTED_ROWS = 0;

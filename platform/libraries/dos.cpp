@@ -223,6 +223,10 @@ bool DOS_MASK_MATCHES(std::string_view mask, std::string_view name) {
            field_matches(mask_field(mext, EXT_WIDTH), next, EXT_WIDTH);
 }
 
+namespace {
+const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::DOS, DOS_RESET};
+}  // namespace
+
 void DOS_RESET() {
     FILEMODE = 2;
     DOSERROR = 0;

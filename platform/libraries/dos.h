@@ -9,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-struct REGISTERS {
-    uint16_t AX = 0, BX = 0, CX = 0, DX = 0, BP = 0, SI = 0, DI = 0, DS = 0, ES = 0, FLAGS = 0;
-};
+#include "platform/machine/registers.h"
+
 // A software interrupt: 10h the video BIOS (platform/machine/video_bios.h), 33h the
 // mouse driver (platform/machine/mouse_driver.h); any other does nothing.
 void INTR(uint8_t interrupt, REGISTERS& regs);

@@ -220,10 +220,13 @@ void draw_text_by_rows(uint8_t* at, std::string_view text, uint8_t colour_number
 
 uint16_t graph_detail::DEFAULT_FONT_SCALE = 1;  // the default style's
 
+namespace {
+const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::GRAPHICS, GRAPH_RESET};
+}  // namespace
+
 void GRAPH_RESET() {
     state = GRAPH_STATE{};
     note_text_style();
-    STROKE_RESET();
     MACHINE.GRAPHICS_ON = false;
 }
 

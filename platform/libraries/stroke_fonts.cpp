@@ -118,6 +118,10 @@ int16_t STROKE_REGISTER(const STROKE_FONT* font) {
 
 bool STROKE_REGISTERED(uint16_t number) { return number < REGISTERED.size() && REGISTERED[number]; }
 
+namespace {
+const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::STROKE_FONTS, STROKE_RESET};
+}  // namespace
+
 void STROKE_RESET() { REGISTERED.fill(false); }
 
 uint16_t STROKE_TEXTWIDTH(const STROKE_FONT& font, uint16_t size, std::string_view text) {

@@ -49,7 +49,7 @@ const STROKE_FONT* STROKE_FONT_NUMBERED(uint16_t number);
 // none of the linked fonts. Registering twice is harmless.
 int16_t STROKE_REGISTER(const STROKE_FONT* font);
 bool STROKE_REGISTERED(uint16_t number);
-// Forgets every registration (part of the graphics library's reset).
+// Forgets every registration (part of MACHINE_RESET).
 void STROKE_RESET();
 
 // Sizes outside 1..10 are taken as the nearest of them. A character without a

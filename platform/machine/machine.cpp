@@ -7,10 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/libraries/crt.h"
-#include "platform/libraries/dos.h"
-#include "platform/libraries/graph.h"
-
 MACHINE_STATE MACHINE;
 
 // What each kind of work costs on a 286/386 of 1990 with an EGA card, so that a
@@ -111,7 +107,16 @@ void blank_text(std::array<uint8_t, TEXT_MEMORY_SIZE>& memory) {
     }
 }
 
+// The layers' resets by their step. Constant-initialised, so that a layer's
+// RESET_WITH_MACHINE, made while the program starts, finds it whatever the order
+// in which the units start.
+constinit std::array<void (*)(), static_cast<std::size_t>(RESET_STEP::COUNT)> layer_resets{};
+
 }  // namespace
+
+RESET_WITH_MACHINE::RESET_WITH_MACHINE(RESET_STEP step, void (*reset)()) {
+    layer_resets[static_cast<std::size_t>(step)] = reset;
+}
 
 void MACHINE_RESET(uint8_t video_mode) {
     // Copied over the one machine rather than replacing it: the arrays stay where
@@ -130,9 +135,8 @@ void MACHINE_RESET(uint8_t video_mode) {
         MACHINE.CURSOR_END = 13;
     }
     std::memcpy(shown_text.data(), ACTIVE_TEXT_MEMORY(), TEXT_MEMORY_SIZE);
-    CRT_RESET();
-    GRAPH_RESET();
-    DOS_RESET();
+    for (auto reset : layer_resets)
+        if (reset) reset();
 }
 
 uint8_t* ACTIVE_TEXT_MEMORY() {

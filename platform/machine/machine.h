@@ -85,6 +85,18 @@ extern MACHINE_STATE MACHINE;
 // has a monochrome adapter: its text mode is always mode 7.
 void MACHINE_RESET(uint8_t video_mode = VIDEO_MODE_TEXT_COLOUR);
 
+// The layers above the machine keep state of their own, and MACHINE_RESET brings
+// it back with the machine's: each layer hands its reset over with a
+// RESET_WITH_MACHINE that stands beside the state it resets, in the same unit. A
+// static library links a unit only when something uses it, so the state and the
+// reset come into a program together, or neither does. The resets run after the
+// machine's own, in the order of their step, which the machine fixes here: it
+// names the layers, and includes nothing of theirs.
+enum class RESET_STEP : uint8_t { CONSOLE, GRAPHICS, STROKE_FONTS, DOS, COUNT };
+struct RESET_WITH_MACHINE {
+    RESET_WITH_MACHINE(RESET_STEP step, void (*reset)());
+};
+
 // --- Input arriving from a backend.
 // Returns false when the buffer is full (the keystroke is lost, as on the PC).
 bool MACHINE_PUSH_KEY(uint8_t character, uint8_t scan_code);

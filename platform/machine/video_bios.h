@@ -2,7 +2,7 @@
 // The video BIOS (interrupt 10h) and the text memory it shows.
 #include <cstdint>
 
-#include "platform/libraries/dos.h"
+#include "platform/machine/registers.h"
 
 // AH 01h set cursor type (CH start, CL end), AH 02h set cursor position (DH row,
 // DL column, 0-based), AH 03h read cursor position and type, AH 0Fh get video
