@@ -6,7 +6,7 @@
 
 #include "platform/libraries/crt.h"
 #include "platform/libraries/graph_glyphs.h"
-#include "platform/libraries/graph_state.h"
+#include "platform/libraries/graph_screen.h"
 #include "platform/libraries/stroke_fonts.h"
 #include "platform/machine/fonts.h"
 #include "platform/machine/machine.h"

@@ -1,11 +1,11 @@
 // The graphics library on the machine's EGA 640x350 16-colour framebuffer: the
 // mode, its state and results, the colour and the palette, the whole screen.
-#include "platform/libraries/graph.h"
+#include "platform/libraries/graph_screen.h"
 
 #include <string>
 
 #include "platform/libraries/crt.h"
-#include "platform/libraries/graph_state.h"
+#include "platform/libraries/graph.h"
 #include "platform/machine/machine.h"
 
 using namespace graph_detail;
