@@ -6,54 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Drivers and modes
-constexpr int16_t DETECT = 0;
-constexpr int16_t EGA = 3;
-constexpr int16_t EGAHI = 1;  // 640x350, 16 colours
-
-// GRAPHRESULT codes
-constexpr int16_t GROK = 0;
-constexpr int16_t GRNOINITGRAPH = -1;
-constexpr int16_t GRNOTDETECTED = -2;
-constexpr int16_t GRFILENOTFOUND = -3;
-constexpr int16_t GRINVALIDDRIVER = -4;
-constexpr int16_t GRNOLOADMEM = -5;
-constexpr int16_t GRFONTNOTFOUND = -8;
-constexpr int16_t GRINVALIDMODE = -10;
-constexpr int16_t GRERROR = -11;
-constexpr int16_t GRINVALIDFONT = -13;
-constexpr int16_t GRINVALIDFONTNUM = -14;
-
-// Fonts, direction, fill pattern, put operation
-constexpr uint16_t DEFAULTFONT = 0;
-constexpr uint16_t TRIPLEXFONT = 1;
-constexpr uint16_t SMALLFONT = 2;
-constexpr uint16_t SANSSERIFFONT = 3;
-constexpr uint16_t GOTHICFONT = 4;
-constexpr uint16_t HORIZDIR = 0;
-constexpr uint16_t VERTDIR = 1;
-constexpr uint16_t EMPTYFILL = 0;  // the background colour, 0
-constexpr uint16_t SOLIDFILL = 1;
-constexpr uint16_t USERFILL = 12;   // patterns 2..12 are painted solid
-constexpr uint16_t NORMALPUT = 0;  // copy
-constexpr uint16_t XORPUT = 1;
-constexpr uint16_t ORPUT = 2;
-constexpr uint16_t ANDPUT = 3;
-constexpr uint16_t NOTPUT = 4;
-
-// A driver or font linked into the program, for REGISTERBGIDRIVER / REGISTERBGIFONT.
-struct BGI_DRIVER {
-    const char* NAME;
-    int16_t NUMBER;
-};
-struct STROKE_FONT;  // a stroked font's glyphs; defined with the font data
-
-// Linked in: the driver and the four stroked fonts, ready for registration.
-extern const BGI_DRIVER EGAVGA_DRIVER;
-extern const STROKE_FONT TRIPLEX_FONT;
-extern const STROKE_FONT SMALL_FONT;
-extern const STROKE_FONT SANSSERIF_FONT;
-extern const STROKE_FONT GOTHIC_FONT;
+#include "platform/libraries/graph_numbers.h"
+#include "platform/libraries/graph_text_sizes.h"
 
 // DETECT or EGA with EGAHI start the 640x350 mode: the screen is cleared and the
 // defaults restored (colour 15, solid fill in 15, default font, default palette).
@@ -108,21 +62,7 @@ void SETPALETTE(uint16_t colour_number, int8_t value);  // value taken as 6 bits
 // size n. The stroked fonts (platform/libraries/stroke_fonts.h) must be registered first;
 // an unregistered one gives GRFONTNOTFOUND and leaves the style as it was.
 void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size);
-// Inline for the default font, whose size needs no look at a font: a map
-// figure asks for both every time it changes.
-namespace graph_detail {
-extern uint16_t DEFAULT_FONT_SCALE;  // the style's size while its font is the default one, else 0
-uint16_t STROKED_TEXTWIDTH(std::string_view text);
-uint16_t STROKED_TEXTHEIGHT();
-}  // namespace graph_detail
-inline uint16_t TEXTWIDTH(std::string_view text) {
-    if (const uint16_t scale = graph_detail::DEFAULT_FONT_SCALE) return static_cast<uint16_t>(text.size() * 8 * scale);
-    return graph_detail::STROKED_TEXTWIDTH(text);
-}
-inline uint16_t TEXTHEIGHT(std::string_view) {
-    if (const uint16_t scale = graph_detail::DEFAULT_FONT_SCALE) return static_cast<uint16_t>(8 * scale);
-    return graph_detail::STROKED_TEXTHEIGHT();
-}
+// TEXTWIDTH and TEXTHEIGHT: platform/libraries/graph_text_sizes.h.
 void OUTTEXTXY(int16_t x, int16_t y, std::string_view text);
 // A text written over a box whose image is saved first, in one step, as a map
 // figure changes: `earlier` (unless null) put back at (earlier_x, earlier_y) as

@@ -14,7 +14,7 @@
 #include "platform/host/vector_paths.h"
 #include "platform/libraries/crt.h"
 #include "platform/libraries/graph_glyphs.h"
-#include "platform/libraries/graph_screen.h"
+#include "platform/libraries/graph_state.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/pixel_rows.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/libraries/crt.h"
-#include "platform/libraries/graph_screen.h"
+#include "platform/libraries/graph_state.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/pixel_rows.h"
 

@@ -1,6 +1,6 @@
 // The graphics library on the machine's EGA 640x350 16-colour framebuffer: the
 // mode, its state and results, the colour and the palette, the whole screen.
-#include "platform/libraries/graph_screen.h"
+#include "platform/libraries/graph_state.h"
 
 #include <string>
 
@@ -23,7 +23,7 @@ void restore_defaults() {
     state.font = DEFAULTFONT;
     state.direction = HORIZDIR;
     state.char_size = 1;
-    note_text_style();
+    NOTE_TEXT_STYLE();
 }
 
 const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::GRAPHICS, GRAPH_RESET};
@@ -32,11 +32,9 @@ const RESET_WITH_MACHINE reset_with_machine{RESET_STEP::GRAPHICS, GRAPH_RESET};
 
 GRAPH_STATE graph_detail::state;
 
-uint16_t graph_detail::DEFAULT_FONT_SCALE = 1;  // the default style's
-
 void GRAPH_RESET() {
     state = GRAPH_STATE{};
-    note_text_style();
+    NOTE_TEXT_STYLE();
     MACHINE.GRAPHICS_ON = false;
 }
 

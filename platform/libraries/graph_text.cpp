@@ -6,7 +6,7 @@
 
 #include "platform/libraries/crt.h"
 #include "platform/libraries/graph_glyphs.h"
-#include "platform/libraries/graph_screen.h"
+#include "platform/libraries/graph_state.h"
 #include "platform/libraries/stroke_fonts.h"
 #include "platform/machine/fonts.h"
 #include "platform/machine/machine.h"
@@ -15,12 +15,6 @@
 using namespace graph_detail;
 
 namespace {
-
-// Pixel scale of the default font at the current size.
-int text_scale() { return std::max<int>(state.char_size, 1); }
-
-// The stroked font of the current text style, or null for the default font.
-const STROKE_FONT* stroke_font() { return state.font == DEFAULTFONT ? nullptr : STROKE_FONT_NUMBERED(state.font); }
 
 // A default-font glyph pixel by pixel, at any size and direction and clipped
 // to the screen: character `i` of a text of `length` at (x, y).
@@ -52,17 +46,7 @@ void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t char_size) {
     state.font = font;
     state.direction = direction == VERTDIR ? VERTDIR : HORIZDIR;
     state.char_size = static_cast<uint16_t>(std::clamp<int>(char_size, 1, 10));
-    note_text_style();
-}
-
-uint16_t graph_detail::STROKED_TEXTWIDTH(std::string_view text) {
-    if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTWIDTH(*f, state.char_size, text);
-    return static_cast<uint16_t>(text.size() * 8 * static_cast<std::size_t>(text_scale()));
-}
-
-uint16_t graph_detail::STROKED_TEXTHEIGHT() {
-    if (const STROKE_FONT* f = stroke_font()) return STROKE_TEXTHEIGHT(*f, state.char_size);
-    return static_cast<uint16_t>(8 * text_scale());
+    NOTE_TEXT_STYLE();
 }
 
 namespace {

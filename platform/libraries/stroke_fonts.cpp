@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/libraries/graph.h"
+#include "platform/libraries/graph_numbers.h"
 #include "platform/machine/machine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/libraries/graph.h"
+#include "platform/libraries/graph_numbers.h"
 
 struct STROKE_VERTEX {
     int8_t X;

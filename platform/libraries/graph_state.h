@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/libraries/graph.h"
+#include "platform/libraries/graph_numbers.h"
+#include "platform/libraries/stroke_fonts.h"
 #include "platform/machine/machine.h"
 
 namespace graph_detail {
@@ -47,9 +48,10 @@ inline bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 
 
 inline uint8_t& pixel(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }
 
-// What the inline text sizes read: the style's scale while its font is the default one.
-inline void note_text_style() {
-    DEFAULT_FONT_SCALE = state.font == DEFAULTFONT ? static_cast<uint16_t>(std::max<int>(state.char_size, 1)) : 0;
-}
+// Pixel scale of the default font at the current size.
+inline int text_scale() { return std::max<int>(state.char_size, 1); }
+
+// The stroked font of the current text style, or null for the default font.
+inline const STROKE_FONT* stroke_font() { return state.font == DEFAULTFONT ? nullptr : STROKE_FONT_NUMBERED(state.font); }
 
 }  // namespace graph_detail
