@@ -6,7 +6,7 @@
 #include "game/stats.h"
 #include "game/threat.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "game/stats.h"
 #include "game/threat.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 int16_t RANDOM_OWN_REGION(int16_t PLAYR) {
     int16_t T;

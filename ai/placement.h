@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 // The region of PLAYR's for one reinforcement army (ALLOCATE_PLAYER_ARMYS).
 int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR);

@@ -1,7 +1,7 @@
 #include "ai/region_cursor.h"
 
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 int16_t CURR_REG = 0;
 

@@ -15,17 +15,17 @@
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 #include "platform/headless/headless.h"
-#include "platform/journal.h"
-#include "platform/machine.h"
+#include "platform/frontend/journal.h"
+#include "platform/machine/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #ifdef VELMORIA_BROWSER
 #include "app/page_saves.h"
 #include "platform/browser/browser_backend.h"
 #endif
-#include "platform/system.h"
-#include "platform/terminal_text.h"
+#include "platform/host/terminal_text.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace fs = std::filesystem;

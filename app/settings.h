@@ -24,7 +24,7 @@ constexpr int MAX_SPEED = 100;
 // that a newer version's file still loads.
 bool READ_SETTINGS(const std::string& path, SETTINGS& settings, std::string& error);
 // Writes them through a temporary copy of its own that replaces the file in one
-// step (platform/host_files.h), making the folder when needed: a reader finds
+// step (platform/host/host_files.h), making the folder when needed: a reader finds
 // the old file whole or the new one. A link to a file is written through, and
 // anything else that is no regular file is left alone. False with a one-line
 // reason when the file was not written.

@@ -19,7 +19,7 @@
 #include "app/number_option.h"
 #include "lab/lab_play.h"
 #include "lab/lab_report.h"
-#include "platform/terminal_text.h"
+#include "platform/host/terminal_text.h"
 
 namespace {
 

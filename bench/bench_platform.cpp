@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/dos.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

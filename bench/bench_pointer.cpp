@@ -9,8 +9,8 @@
 #include "display/map_screen.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console/field_keys.h"
 #include "console/file_utils.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 // An extended key is 0 and then its scan code. Only after a 0 is the next
 // character taken as part of the same key: a key typed ahead stays waiting

@@ -1,6 +1,6 @@
 #include "console/field_keys.h"
 
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 // Only after a 0 is the next character taken as part of the same key: a key
 // typed ahead stays waiting for whoever reads next.

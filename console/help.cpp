@@ -4,8 +4,8 @@
 
 #include "console/field_keys.h"
 #include "console/scrnout.h"
-#include "platform/crt.h"
-#include "platform/dos.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/dos.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console/field_keys.h"
 #include "console/file_utils.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 namespace OPTION_FIELDS {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "platform/crt.h"
-#include "platform/machine.h"
-#include "platform/video_bios.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video_bios.h"
 
 bool COLOUR_SCREEN = true;
 SCREEN_PTR COLOUR = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 // One cell of the text memory: the character (code page 437), then its attribute.
 struct SCREENLOC {

@@ -8,7 +8,7 @@
 
 #include "display/map_screen.h"
 #include "game/world_data.h"
-#include "platform/caption.h"
+#include "platform/frontend/caption.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "display/message_line.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 // The figure text between the steps of one drawing: a number of at most six
 // characters ("-32768"), kept in place, since a figure is drawn several times a turn.

@@ -4,8 +4,8 @@
 
 #include "display/mouse.h"
 #include "display/pointer.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 ICON_RECORD_ARRAY ICON;
 DOS_FILE ICON_FILE;

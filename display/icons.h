@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/world_data.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 // --- The icon unit
 constexpr int16_t NUM_ICONS = 25;

@@ -9,8 +9,8 @@
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "game/world_data.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "display/icons.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
-#include "platform/bulk_compare.h"
-#include "platform/crt.h"
-#include "platform/dos.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "platform/host/bulk_compare.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/dos.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/system.h"
 
 SAVE_AREA_ARRAY SAVE_AREA;
 uint16_t MAX_COLOUR = 0;

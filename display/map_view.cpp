@@ -5,7 +5,7 @@
 #include "display/figures.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 namespace {
 

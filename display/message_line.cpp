@@ -4,7 +4,7 @@
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "display/typed_keys.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 void CLEAR_LINE(int16_t LINE) {
     GOTOXY(1, LINE);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 inline void TEXT_COLOUR(uint16_t COL) { TEXTCOLOR(static_cast<uint8_t>(COL & 0xFF)); }
 void CLEAR_LINE(int16_t LINE);

@@ -2,7 +2,7 @@
 // The mouse unit: a thin layer over the mouse driver (interrupt 33h).
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 extern bool MOUSE_PRESENT;
 extern REGISTERS REGS;

@@ -10,8 +10,8 @@
 #include "display/mouse.h"
 #include "display/typed_keys.h"
 #include "game/world_data.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 bool USING_MOUSE = false;
 uint16_t PX = 0, PY = 0, B1 = 0, B2 = 0;

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "console/field_keys.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/stroke_fonts.h"
-#include "platform/system.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/stroke_fonts.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

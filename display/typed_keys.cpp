@@ -5,7 +5,7 @@
 #include "display/icons.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The icon file reader, and every picture it gives, put on the screen.
 #include "display/icons.h"
 #include "fuzz_support.h"
-#include "platform/graph.h"
+#include "platform/libraries/graph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_ENTER_SCRATCH_DIR();

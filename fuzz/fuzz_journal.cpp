@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/crt.h"
 #include "platform/headless/headless.h"
-#include "platform/system.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

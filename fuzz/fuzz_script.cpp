@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 #include "platform/headless/headless.h"
-#include "platform/terminal_text.h"
+#include "platform/host/terminal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_ENTER_SCRATCH_DIR();

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/libraries/dos.h"
+#include "platform/machine/machine.h"
 
 inline void FUZZ_ENTER_SCRATCH_DIR() {
     static bool done = false;

@@ -4,7 +4,7 @@
 #include "game/reinforcement.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 int16_t CARDS_HELD(int16_t PLAYR) {
     const auto& cards = PLAYERS[PLAYR].CARD_ARRAY;

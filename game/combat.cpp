@@ -5,7 +5,7 @@
 #include "game/threat.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "platform/machine.h"
-#include "platform/system.h"
-#include "platform/unattended.h"
+#include "platform/frontend/unattended.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

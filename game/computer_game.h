@@ -2,7 +2,7 @@
 // Computer-only games for the tests, the benchmarks and any tool that plays
 // games: GAME set up as the setup form leaves it for a simulation, then played
 // from the deal to its end through the real turn cycle, on the headless machine
-// with nobody at the keyboard (platform/unattended.h).
+// with nobody at the keyboard (platform/frontend/unattended.h).
 #include <cstdint>
 
 #include "game/view.h"

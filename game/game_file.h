@@ -6,7 +6,7 @@
 
 #include "console/file_utils.h"  // PLAIN_FILE_NAME
 #include "game/world_data.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 constexpr uint16_t SAVE_RECORD_SIZE = 992;
 using SAVE_BYTES = std::array<uint8_t, SAVE_RECORD_SIZE>;

@@ -2,7 +2,7 @@
 
 #include "game/threat.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 void STATS() { AVERAGE_PER_CONT(); }
 

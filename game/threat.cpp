@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 
 bool LINKED(int16_t T1, int16_t T2) {
     // Only T1's own list is searched: a one-sided link is not seen from T2.

@@ -7,8 +7,8 @@
 #include "game/trace.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 char KEY = 0;
 int16_t TEMP_MEGAPOWER = 0;

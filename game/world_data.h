@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pstring.h"
-#include "platform/system.h"
+#include "platform/libraries/pstring.h"
+#include "platform/libraries/system.h"
 
 constexpr int16_t ABS_MAX_REG = 52;
 constexpr int16_t ABS_MAX_CONT = 12;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/world_data.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 constexpr uint16_t WORLD_RECORD_SIZE = 2528;
 

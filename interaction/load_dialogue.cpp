@@ -8,7 +8,7 @@
 #include "display/message_line.h"
 #include "game/game_file.h"
 #include "game/world_file.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 bool LOAD_SAVED_GAME(bool STARTUP) {
     SCREEN_1();

@@ -14,9 +14,9 @@
 #include "display/pointer.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/system.h"
 
 using namespace OPTION_FIELDS;
 

@@ -23,8 +23,8 @@
 #include "interaction/load_dialogue.h"
 #include "interaction/region_entry.h"
 #include "interaction/setup_screen.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
 
 char KEY2 = 0;
 

@@ -8,9 +8,9 @@
 #include "game/turn_cycle.h"
 #include "game/view.h"
 #include "game/world_file.h"
-#include "platform/machine.h"
-#include "platform/system.h"
-#include "platform/unattended.h"
+#include "platform/frontend/unattended.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

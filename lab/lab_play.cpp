@@ -17,7 +17,7 @@
 
 #include "game/trace.h"
 #include "lab/lab_results.h"
-#include "platform/terminal_text.h"
+#include "platform/host/terminal_text.h"
 
 volatile std::sig_atomic_t LAB_STOP = 0;
 

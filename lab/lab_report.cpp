@@ -18,7 +18,7 @@
 
 #include "lab/lab_game.h"
 #include "lab/lab_results.h"
-#include "platform/terminal_text.h"
+#include "platform/host/terminal_text.h"
 
 
 namespace {

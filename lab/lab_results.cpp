@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 using JSON = nlohmann::ordered_json;
 

@@ -18,9 +18,9 @@
 #include "interaction/human_prompts.h"
 #include "interaction/load_dialogue.h"
 #include "interaction/setup_screen.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/system.h"
 
 int16_t OPTION = 0;
 PSTRING<255> FILENAME;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pstring.h"
+#include "platform/libraries/pstring.h"
 
 extern int16_t OPTION;       // main menu choice
 extern PSTRING<255> FILENAME;

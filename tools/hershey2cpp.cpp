@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
            "// working at the U. S. National Bureau of Standards.\n"
            "// The format of the Font data in this distribution was originally created by\n"
            "// James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica, MA 01821.\n"
-           "#include \"platform/stroke_fonts.h\"\n\n"
+           "#include \"platform/libraries/stroke_fonts.h\"\n\n"
            "namespace {\n\n";
     for (const Font& f : fonts) write_font(out, f);
     out << "}  // namespace\n\n";

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

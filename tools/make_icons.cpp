@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "display/icons.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

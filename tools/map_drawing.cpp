@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "game/world_data.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 std::vector<SEED> SEEDS_OF_WORLD() {
     std::vector<SEED> seeds;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(out, "// Made by psf2cpp from %s and %s. Do not edit.\n", argv[1], argv[2]);
-    std::fprintf(out, "#include \"platform/fonts.h\"\n\n");
+    std::fprintf(out, "#include \"platform/machine/fonts.h\"\n\n");
     write_font(out, "FONT_8X14", font14);
     write_font(out, "FONT_8X8", font8);
     bool ok = std::fflush(out) == 0 && !std::ferror(out);

@@ -19,8 +19,8 @@
 
 #include "game/world_data.h"
 #include "game/world_file.h"
-#include "platform/host_files.h"
-#include "platform/terminal_text.h"
+#include "platform/host/host_files.h"
+#include "platform/host/terminal_text.h"
 #include "tools/world_picture.h"
 #include "tools/world_text.h"
 
@@ -59,7 +59,7 @@ bool READ_WORLD_RECORD(const std::string& path, std::string& record, uintmax_t& 
     return true;
 }
 
-// The files of a world replace the ones there together (platform/host_files.h):
+// The files of a world replace the ones there together (platform/host/host_files.h):
 // a failed write leaves the world that was there before, whole.
 struct OUTPUT_FILE {
     std::filesystem::path PATH;

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "game/world_data.h"
-#include "platform/cp437.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

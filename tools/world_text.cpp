@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace {
 

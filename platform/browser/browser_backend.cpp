@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/browser/browser_keys.h"
-#include "platform/cp437.h"
-#include "platform/paced_backend.h"
-#include "platform/snapshot.h"
+#include "platform/machine/cp437.h"
+#include "platform/frontend/paced_backend.h"
+#include "platform/machine/snapshot.h"
 
 // --- The page's side (platform/browser/page.js defines the Module.velmoria* functions).
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 struct BROWSER_OPTIONS {
     // Pace of play, as the window's: 0 unthrottled, 1 the default pace of a

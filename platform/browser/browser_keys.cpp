@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/machine.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
 // Keys that type no character, by the name the page gives them, with the
-// names under which platform/keys.h holds their codes. The keypad with Num
+// names under which platform/machine/keys.h holds their codes. The keypad with Num
 // Lock off is named after its second labels ("ArrowUp" for 8), so it needs
 // no table of its own.
 struct NAMED {

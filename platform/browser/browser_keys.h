@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 // What a keydown event says: `key` is the character typed or the key's name
 // ("a", "A", "é", "Enter", "ArrowUp"); `code` its place on the keyboard.

@@ -20,7 +20,8 @@ file(MAKE_DIRECTORY ${SITE_DIR})
 
 # Every floor of the game (docs/architecture.md), with the page for a backend.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
-  platform/*.cpp platform/headless/*.cpp platform/browser/*.cpp console/*.cpp game/*.cpp ai/*.cpp
+  platform/host/*.cpp platform/machine/*.cpp platform/libraries/*.cpp platform/frontend/*.cpp
+  platform/headless/*.cpp platform/browser/*.cpp console/*.cpp game/*.cpp ai/*.cpp
   display/*.cpp interaction/*.cpp program/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/app/velmoria_lab.cpp)  # the lab's own program, not the page's

@@ -13,14 +13,14 @@
 
 #include <sys/stat.h>
 
-#include "platform/cp437.h"
-#include "platform/crt.h"
-#include "platform/host_files.h"
-#include "platform/journal.h"
-#include "platform/keys.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
-#include "platform/terminal_text.h"
+#include "platform/frontend/journal.h"
+#include "platform/host/host_files.h"
+#include "platform/host/terminal_text.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/keys.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/script_player.h"
+#include "platform/frontend/script_player.h"
+#include "platform/machine/machine.h"
 
 struct HEADLESS_OPTIONS {
     std::string SCRIPT_PATH;

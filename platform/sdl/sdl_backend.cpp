@@ -24,14 +24,14 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #include <thread>
 #include <vector>
 
-#include "platform/journal.h"
-#include "platform/script_player.h"
-#include "platform/paced_backend.h"
+#include "platform/frontend/journal.h"
+#include "platform/frontend/script_player.h"
+#include "platform/frontend/paced_backend.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_sound.h"
-#include "platform/caption.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
+#include "platform/frontend/caption.h"
+#include "platform/machine/snapshot.h"
+#include "platform/libraries/system.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/script_player.h"
+#include "platform/frontend/script_player.h"
+#include "platform/machine/machine.h"
 
 
 struct WINDOW_OPTIONS {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace {
 
 // Keys that type no text, by their place on the keyboard, with the names under
-// which platform/keys.h holds their codes.
+// which platform/machine/keys.h holds their codes.
 struct KEY_ROW {
     SDL_Scancode SCANCODE;
     const char* NAME;

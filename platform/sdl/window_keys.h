@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 
 enum class WINDOW_COMMAND {
     NONE,

@@ -5,7 +5,7 @@
 
 
 #include "console/file_utils.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 #include "tests/console/screen_support.h"
 
 using namespace screen_test;

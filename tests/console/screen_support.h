@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "console/scrnout.h"
-#include "platform/cp437.h"
-#include "platform/crt.h"
-#include "platform/keys.h"
-#include "platform/machine.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/keys.h"
+#include "platform/machine/machine.h"
 #include "tests/support/scripted_input.h"
 
 namespace screen_test {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "console/scrnout.h"
-#include "platform/dos.h"
-#include "platform/video_bios.h"
+#include "platform/libraries/dos.h"
+#include "platform/machine/video_bios.h"
 #include "tests/console/screen_support.h"
 
 using namespace screen_test;

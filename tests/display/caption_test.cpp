@@ -8,8 +8,8 @@
 
 #include "display/caption.h"
 #include "game/world_data.h"
-#include "platform/caption.h"
-#include "platform/machine.h"
+#include "platform/frontend/caption.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "display/map_screen.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/support/scratch_dir.h"
 
 inline uint8_t PIXEL_AT(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }

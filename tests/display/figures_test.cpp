@@ -2,7 +2,7 @@
 // is drawn at all; and the colouring of the regions under them.
 #include "display/figures.h"
 #include "display_fixture.h"
-#include "platform/graph.h"
+#include "platform/libraries/graph.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "display/map_screen.h"
 #include "display/map_view.h"
 #include "game/world_data.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
 #include "game/computer_game.h"
 
 namespace {

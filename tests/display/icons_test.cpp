@@ -4,7 +4,7 @@
 #include <set>
 
 #include "mouse_fixture.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 #include "tests/support/scripted_input.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "display/info_screens.h"
 #include "display/map_screen.h"
 #include "game/world_data.h"
-#include "platform/graph.h"
+#include "platform/libraries/graph.h"
 #include "tests/display/screen_feeder.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "display_fixture.h"
-#include "platform/graph.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

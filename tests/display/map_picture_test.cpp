@@ -6,9 +6,9 @@
 #include "display/figures.h"
 #include "display_fixture.h"
 #include "game/world_file.h"
-#include "platform/fonts.h"
-#include "platform/graph.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/fonts.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "display/figures.h"
 #include "display_fixture.h"
-#include "platform/crt.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

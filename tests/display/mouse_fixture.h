@@ -17,9 +17,9 @@
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "game/world_data.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/graph.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 #include "tests/support/scratch_dir.h"
 
 inline uint8_t PIXEL_AT(int x, int y) { return MACHINE.FRAMEBUFFER[y * SCREEN_WIDTH + x]; }

@@ -6,9 +6,9 @@
 #include "display/figures.h"
 #include "display/message_line.h"
 #include "display_fixture.h"
-#include "platform/crt.h"
-#include "platform/keys.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/keys.h"
+#include "platform/machine/snapshot.h"
 #include "tests/support/scripted_input.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "display/figures.h"
 #include "display_fixture.h"
-#include "platform/graph.h"
+#include "platform/libraries/graph.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/keys.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 #include "tests/support/scripted_input.h"
 
 struct SCREEN_SHOT {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "display/title.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/stroke_fonts.h"
+#include "platform/libraries/crt.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/stroke_fonts.h"
 #include "tests/display/screen_feeder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "display/pointer.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "platform/caption.h"
+#include "platform/frontend/caption.h"
 #include "tests/support/scripted_input.h"
 #include "tests/support/turn_cycle_fixture.h"
 

@@ -6,9 +6,9 @@
 #include "game/turn_cycle.h"
 #include "interaction/turn_commands.h"
 #include "mouse_fixture.h"
-#include "platform/crt.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

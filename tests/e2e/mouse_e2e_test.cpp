@@ -16,8 +16,8 @@
 #include "display/icons.h"
 #include "display/map_screen.h"
 #include "game/world_data.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/journal.h"
+#include "platform/frontend/journal.h"
 
 namespace {
 

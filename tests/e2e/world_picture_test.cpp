@@ -21,8 +21,8 @@
 #include "display/map_screen.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

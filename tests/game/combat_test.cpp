@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/combat.h"
-#include "platform/machine.h"
-#include "platform/unattended.h"
+#include "platform/frontend/unattended.h"
+#include "platform/machine/machine.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "game/trace.h"
-#include "platform/crt.h"
-#include "platform/machine.h"
+#include "platform/libraries/crt.h"
+#include "platform/machine/machine.h"
 #include "tests/support/computer_game.h"
 #include "tests/support/rules_fixture.h"
 #include "tests/support/scratch_dir.h"

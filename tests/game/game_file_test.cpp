@@ -14,9 +14,9 @@
 #include "console/file_utils.h"
 #include "game/game_file.h"
 #include "game/world_file.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/system.h"
+#include "platform/libraries/dos.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/machine.h"
 #include "tests/support/game_state.h"
 
 namespace {

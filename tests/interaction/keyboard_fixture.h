@@ -19,13 +19,13 @@
 #include "interaction/turn_commands.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
-#include "platform/keys.h"
+#include "platform/machine/keys.h"
 #include "tests/support/game_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_input.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
+#include "platform/libraries/system.h"
 
 inline bool SHOWN(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)

@@ -2,7 +2,7 @@
 #include "display/figures.h"
 #include "interaction/region_entry.h"
 #include "keyboard_fixture.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "interaction/setup_screen.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "platform/libraries/graph.h"
+#include "platform/libraries/system.h"
 #include "tests/console/screen_support.h"
 
 using namespace screen_test;

@@ -3,7 +3,7 @@
 #include "game/game_file.h"
 #include "interaction/turn_commands.h"
 #include "keyboard_fixture.h"
-#include "platform/dos.h"
+#include "platform/libraries/dos.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/computer_player.h"
 #include "game/view.h"
 #include "game/world_data.h"
-#include "platform/system.h"
+#include "platform/libraries/system.h"
 #include "tests/support/invariants.h"
 
 // Answers Random(n) from a script of values and records the n of every call.

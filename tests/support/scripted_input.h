@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/snapshot.h"
+#include "platform/machine/keys.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/snapshot.h"
 
 // Thrown when the program waits for input and none is left, so that a test
 // that goes wrong ends instead of waiting for ever.

@@ -9,7 +9,7 @@
 
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 class TURN_CYCLE_TEST : public ::testing::Test {
 protected:

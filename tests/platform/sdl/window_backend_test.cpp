@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "display/mouse.h"
-#include "platform/machine.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/machine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/system.h"
 #include "tests/support/scripted_input.h"
 
 namespace {

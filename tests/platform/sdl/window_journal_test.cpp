@@ -22,14 +22,14 @@
 
 #include "program/program.h"
 #include "game/trace.h"
-#include "platform/crt.h"
+#include "platform/libraries/crt.h"
 #include "platform/headless/headless.h"
-#include "platform/journal.h"
-#include "platform/machine.h"
+#include "platform/frontend/journal.h"
+#include "platform/machine/machine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/window_view.h"
-#include "platform/snapshot.h"
-#include "platform/system.h"
+#include "platform/frontend/window_view.h"
+#include "platform/machine/snapshot.h"
+#include "platform/libraries/system.h"
 #include "tests/support/scripted_input.h"
 
 namespace {

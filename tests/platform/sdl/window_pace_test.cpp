@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_pace.h"
+#include "platform/frontend/window_pace.h"
 #include "platform/sdl/window_sound.h"
 
 TEST(WindowPace, RealTimeFollowsTheMachineClockDividedByTheSpeed) {

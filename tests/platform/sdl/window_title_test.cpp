@@ -12,10 +12,10 @@
 
 #include "display/caption.h"
 #include "game/world_data.h"
-#include "platform/caption.h"
-#include "platform/machine.h"
+#include "platform/frontend/caption.h"
+#include "platform/libraries/system.h"
+#include "platform/machine/machine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/machine.h"
-#include "platform/window_view.h"
+#include "platform/frontend/window_view.h"
+#include "platform/machine/machine.h"
 
 TEST(WindowView, FitsThe43PictureInTheMiddleOfAnyWindow) {
     struct CASE { int W, H; VIEW_RECT VIEW; };
