@@ -12,6 +12,7 @@ int16_t NUM_START_ARMIES() { return static_cast<int16_t>(150 / GAME.NUM_PLAYERS)
 void INIT_REGIONS() {
     PLAYER_ATTACK = false;
     RANDOMIZE();
+    CHALLENGERS = NEW_GAME_CHALLENGERS;
 
     PLAYERS = PLAYER_REC_ARRAY{};
     CONTS.fill(0);
