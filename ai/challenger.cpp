@@ -305,9 +305,9 @@ void CHALLENGER_MOVES(int16_t PLAYR) {
             queue.push_back(n);
         }
     }
-    // The rear first, nearest the front first, so that armies moved on arrive
-    // where they are needed: each army moved one link costs one of the budget.
-    for (size_t q = queue.size(); q-- > 0 && budget > 0;) {
+    // Nearest the front first, so that the budget (each army moved one link
+    // costs one) goes to the armies that reach it this turn.
+    for (size_t q = 0; q < queue.size() && budget > 0; ++q) {
         const int16_t r = queue[q];
         if (steps[r] <= 0 || REGIONS[r].ARMIES < 2) continue;
         int16_t next = 0;

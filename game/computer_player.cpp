@@ -10,9 +10,6 @@ GAME_COMPUTER_PLAYER INSTALLED{};
 // A pointer, so that the built-in table of another unit is there before any code runs.
 constinit const GAME_COMPUTER_PLAYER* COMPUTER_PLAYER = &BUILT_IN_COMPUTER_PLAYER;
 
-uint16_t CHALLENGERS = 0;
-uint16_t NEW_GAME_CHALLENGERS = 0;
-
 void SET_COMPUTER_PLAYER(const GAME_COMPUTER_PLAYER& player) {
     INSTALLED = player;
     COMPUTER_PLAYER = &INSTALLED;

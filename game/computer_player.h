@@ -37,10 +37,3 @@ extern const GAME_COMPUTER_PLAYER BUILT_IN_COMPUTER_PLAYER;
 extern const GAME_COMPUTER_PLAYER* COMPUTER_PLAYER;
 void SET_COMPUTER_PLAYER(const GAME_COMPUTER_PLAYER& player);
 
-// The players the challenger plays, whenever the computer plays them (bit p
-// for player p), in the game in progress and in every new game the deal
-// starts. A save carries them (docs/saved-game.md); 0 is the game as it
-// always was.
-extern uint16_t CHALLENGERS;
-extern uint16_t NEW_GAME_CHALLENGERS;
-inline bool IS_CHALLENGER(int16_t PLAYR) { return PLAYR > 0 && PLAYR < 16 && ((CHALLENGERS >> PLAYR) & 1U) != 0; }
