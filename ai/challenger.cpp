@@ -72,6 +72,10 @@ struct READING {
     // Every region of PLAYR's on the front holds 999: it cannot grow, and a
     // game it does not move on can only stall.
     bool STUCK = false;
+    // The other computer players turn on PLAYR: it is the megapower.
+    bool HUNTED = false;
+    // The regions PLAYR may hold before the megapower test would name it.
+    int REGION_LIMIT = ABS_MAX_REG;
 
     bool OWNS(int16_t r) const { return REGIONS[r].PLAYER == PLAYR; }
     bool FRONT(int16_t r) const { return OWNS(r) && THREAT[r] > 0; }
@@ -89,6 +93,14 @@ READING READ_POSITION(int16_t PLAYR) {
             rival_armies += PLAYERS[p].ARMIES;
         }
     m.DOMINANT = PLAYERS[PLAYR].ARMIES > CHALLENGER_WEIGHT.DOMINANCE * rival_armies;
+    m.HUNTED = GAME.MEGAPOWER == PLAYR;
+    // With two players left there is no megapower; otherwise the test's lowest
+    // threshold, in percent of the regions, for the players alive.
+    const int alive = m.RIVALS + 1;
+    if (alive > 2) {
+        const int level = (alive > 5 ? 220 : 190) / alive;
+        m.REGION_LIMIT = (level * MAX_REG + 99) / 100 - 1;
+    }
     for (int16_t r = 1; r <= MAX_REG; ++r) {
         const int16_t c = REG_CONTS[r];
         if (m.OWNS(r))
@@ -211,6 +223,21 @@ int16_t WHERE_TO_PLACE(int16_t PLAYR) {
         }
     }
     if (guard != 0) return guard;
+    // Hunted, every region that an enemy region outnumbers by more than six
+    // armies will be attacked: the most exposed is shored up first.
+    if (m.HUNTED && w.HUNTED_GUARD > 0) {
+        int16_t exposed = 0;
+        int worst = 0;
+        for (int16_t r = 1; r <= MAX_REG; ++r) {
+            if (!m.FRONT(r) || full(r)) continue;
+            const int gap = m.THREAT[r] - 6 - REGIONS[r].ARMIES;
+            if (gap > worst && gap < 30) {
+                worst = gap;
+                exposed = r;
+            }
+        }
+        if (exposed != 0) return exposed;
+    }
 
     // The enemy region it would most like to take, for its worth against its armies.
     int16_t hub = 0;
@@ -268,6 +295,9 @@ void CHALLENGER_ATTACKS(int16_t PLAYR) {
         const READING m = READ_POSITION(PLAYR);
         const PLANNED_ATTACK a = BEST_ATTACK(m, card_earned ? 0.0 : w.CARD);
         if (a.TARGET == 0) break;
+        // Below the megapower's mark it stays, unless it is strong enough not
+        // to care, except for the conquest that earns the turn's card.
+        if (w.STAY_UNNAMED > 0 && card_earned && !m.DOMINANT && PLAYERS[PLAYR].REGS >= m.REGION_LIMIT) break;
         // The first attack of a turn costs the turn's reinforcements.
         if (!PLAYER_ATTACK && !m.STUCK && a.WORTH < FORGONE_REINFORCEMENTS(PLAYR) + w.FIRST_ATTACK_GAIN) break;
         // Stuck, it makes one attack a turn, the best it has, whatever it is worth.
@@ -360,8 +390,10 @@ int16_t CHALLENGER_FOLLOWERS(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE) {
 
 bool SET_CHALLENGER_WEIGHT(const std::string& name, double value) {
     CHALLENGER_WEIGHTS& w = CHALLENGER_WEIGHT;
-    const std::array<std::pair<const char*, double*>, 15> names = {{
+    const std::array<std::pair<const char*, double*>, 17> names = {{
         {"loss", &w.LOSS},
+        {"stay_unnamed", &w.STAY_UNNAMED},
+        {"hunted_guard", &w.HUNTED_GUARD},
         {"dominance", &w.DOMINANCE},
         {"dominant_loss", &w.DOMINANT_LOSS},
         {"safety", &w.SAFETY},

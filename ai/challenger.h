@@ -29,7 +29,7 @@ struct CHALLENGER_WEIGHTS {
     double CARD = 3.5;               // the armies a card is worth
     double REGION = 2.0;             // the worth of one more region
     double LOSS = 1.0;               // the worth of one army lost
-    double DOMINANCE = 1.0;          // armies over all its rivals' together at which it presses on regardless
+    double DOMINANCE = 2.0;          // armies over all its rivals' together at which it presses on regardless
     double DOMINANT_LOSS = 0.3;      // the worth of one army lost then
     double SAFETY = 1.5;             // a conquest's survivors keep this many times the strongest enemy they then face
     double KILL = 3.0;               // the worth of one enemy army destroyed, shared among the rivals
@@ -38,6 +38,8 @@ struct CHALLENGER_WEIGHTS {
     double PURSUIT = 1.5;            // for a region of the continent it pursues
     double GUARD = 1.0;              // a held continent's border keeps this many times the strongest neighbour
     double FOLLOW = 1.5;             // weight of the conquest's front over the source's, when survivors split
+    double STAY_UNNAMED = 0.0;       // above 0: no conquest beyond the card's that would make it the megapower
+    double HUNTED_GUARD = 1.0;       // above 0: as the megapower, armies go first where the others' rule would attack
     double RETREAT_ODDS = 0.8;       // a retreat when the attacker's chance is at least this
 };
 extern CHALLENGER_WEIGHTS CHALLENGER_WEIGHT;
