@@ -37,7 +37,7 @@ struct CHALLENGER_WEIGHTS {
     double BREAK = 1.5;              // times a continent's bonus, for breaking another's
     double PURSUIT = 1.5;            // for a region of the continent it pursues
     double GUARD = 1.0;              // a held continent's border keeps this many times the strongest neighbour
-    double FOLLOW = 1.5;             // weight of the conquest's front over the source's, when survivors split
+    double FOLLOW = 20.0;            // weight of the conquest's front over the source's, when survivors split
     double STAY_UNNAMED = 0.0;       // above 0: no conquest beyond the card's that would make it the megapower
     double HUNTED_GUARD = 1.0;       // above 0: as the megapower, armies go first where the others' rule would attack
     double RETREAT_ODDS = 0.8;       // a retreat when the attacker's chance is at least this

@@ -120,7 +120,9 @@ TEST_F(CHALLENGER_TEST, ItsMovesStayOnItsOwnRegionsAndLeaveNoneEmpty) {
     for (int16_t r = 1; r <= MAX_REG; ++r) {
         EXPECT_EQ(REGIONS[r].PLAYER, before[r].PLAYER) << r;
         EXPECT_GE(REGIONS[r].ARMIES, 1) << r;
-        if (before[r].PLAYER != 1) EXPECT_EQ(REGIONS[r].ARMIES, before[r].ARMIES) << r;
+        if (before[r].PLAYER != 1) {
+            EXPECT_EQ(REGIONS[r].ARMIES, before[r].ARMIES) << r;
+        }
         moved += std::abs(REGIONS[r].ARMIES - before[r].ARMIES);
     }
     EXPECT_EQ(PLAYERS[1].ARMIES, 17);
