@@ -12,6 +12,7 @@
 
 #include "game/cards.h"
 #include "game/combat.h"
+#include "game/threat.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
 
@@ -171,9 +172,7 @@ PLANNED_ATTACK BEST_ATTACK(const READING& m, double card) {
             const int16_t s = LINKS[t][i];
             // The attack goes along the source's own list of links.
             if (!m.OWNS(s) || REGIONS[s].ARMIES < 2) continue;
-            bool linked = false;
-            for (int16_t k = 1; k <= NUM_LINKS[s]; ++k) linked = linked || LINKS[s][k] == t;
-            if (linked && (source == 0 || REGIONS[s].ARMIES > REGIONS[source].ARMIES)) source = s;
+            if (LINKED(s, t) && (source == 0 || REGIONS[s].ARMIES > REGIONS[source].ARMIES)) source = s;
         }
         if (source == 0) continue;
         const int d = REGIONS[t].ARMIES;
@@ -328,9 +327,7 @@ void CHALLENGER_MOVES(int16_t PLAYR) {
             const int16_t n = LINKS[r][i];
             if (!m.OWNS(n) || steps[n] >= 0) continue;
             // n sends its armies to r, which must be among n's own links.
-            bool linked = false;
-            for (int16_t k = 1; k <= NUM_LINKS[n]; ++k) linked = linked || LINKS[n][k] == r;
-            if (!linked) continue;
+            if (!LINKED(n, r)) continue;
             steps[n] = steps[r] + 1;
             queue.push_back(n);
         }
@@ -361,9 +358,7 @@ void CHALLENGER_MOVES(int16_t PLAYR) {
         for (int16_t i = 1; i <= NUM_LINKS[d] && budget > 0; ++i) {
             const int16_t s = LINKS[d][i];
             if (!m.FRONT(s) || m.GUARDS(s)) continue;
-            bool linked = false;
-            for (int16_t k = 1; k <= NUM_LINKS[s]; ++k) linked = linked || LINKS[s][k] == d;
-            if (!linked) continue;
+            if (!LINKED(s, d)) continue;
             while (budget > 0 && REGIONS[d].ARMIES < w.GUARD * m.THREAT[d] && REGIONS[d].ARMIES < MAX_REGION_ARMIES &&
                    REGIONS[s].ARMIES - 1 > w.GUARD * m.THREAT[s]) {
                 MOVE_ONE(s, d);
