@@ -1,6 +1,8 @@
 // The challenger: its odds, that it acts only through the rules and only on
 // what is its own, that its thinking draws nothing from the game's random
 // source, and the choices it makes where the four styles have rules of their own.
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ai/challenger.h"
@@ -166,14 +168,63 @@ TEST_F(CHALLENGER_TEST, ItTradesTriplesThatTheStylesKeepPastOneHundredArmies) {
     }
 }
 
-// Whole games of ten players with a challenger among them: every turn leaves a
-// sound state, and the seat that plays the challenger plays differently from
-// the same seat played by its styles.
-TEST_F(CHALLENGER_TEST, WholeGamesKeepTheRulesInvariants) {
+// Whole games of ten players with challengers among them, every decision
+// checked as it is made: each army placed on a region of the player's, no more
+// followers than survivors, moves only between its own regions within the
+// budget, none emptied, no army made or lost; and every turn leaves a sound
+// state. The seats the challenger plays are played differently.
+struct CHECKED_PLAYER {
+    static inline std::string FAULT;
+    static void NOTE(bool ok, const std::string& what) {
+        if (!ok && FAULT.empty()) FAULT = "round " + std::to_string(GAME.TURN) + ": " + what;
+    }
+    static void INSTALL() {
+        FAULT.clear();
+        SET_COMPUTER_PLAYER({
+            [](int16_t PLAYR) {
+                const int16_t r = BUILT_IN_COMPUTER_PLAYER.INITIAL_REGION(PLAYR);
+                NOTE(r >= 1 && r <= MAX_REG && REGIONS[r].PLAYER == PLAYR, "a starting army off its regions");
+                return r;
+            },
+            [](int16_t PLAYR) {
+                const int16_t r = BUILT_IN_COMPUTER_PLAYER.PLACEMENT(PLAYR);
+                NOTE(r >= 1 && r <= MAX_REG && REGIONS[r].PLAYER == PLAYR, "a reinforcement off its regions");
+                return r;
+            },
+            BUILT_IN_COMPUTER_PLAYER.ATTACK_DECISION,
+            [](int16_t PLAYR) {
+                const auto before = REGIONS;
+                const int32_t armies = PLAYERS[PLAYR].ARMIES;
+                BUILT_IN_COMPUTER_PLAYER.MOVE_ARMIES(PLAYR);
+                int32_t changed = 0;
+                for (int16_t r = 1; r <= MAX_REG; ++r) {
+                    NOTE(REGIONS[r].PLAYER == before[r].PLAYER, "a move changed an owner");
+                    if (REGIONS[r].ARMIES != before[r].ARMIES) {
+                        NOTE(REGIONS[r].PLAYER == PLAYR, "a move touched another's region");
+                        changed += std::abs(REGIONS[r].ARMIES - before[r].ARMIES);
+                    }
+                }
+                NOTE(PLAYERS[PLAYR].ARMIES == armies, "a move made or lost armies");
+                NOTE(changed <= 2 * GAME.NUM_MOVE_ARMIES, "moves beyond the budget");
+            },
+            BUILT_IN_COMPUTER_PLAYER.RETREAT,
+            [](int16_t SOURCE, int16_t TARGET, int16_t S_SIZE, bool SHOWN) {
+                const int16_t n = BUILT_IN_COMPUTER_PLAYER.VICTORIOUS_ARMIES(SOURCE, TARGET, S_SIZE, SHOWN);
+                NOTE(n >= 0 && n <= S_SIZE, "more followers than survivors");
+                return n;
+            },
+            BUILT_IN_COMPUTER_PLAYER.TRADES_TRIPLE,
+        });
+    }
+};
+
+TEST_F(CHALLENGER_TEST, WholeGamesKeepTheRules) {
+    CHECKED_PLAYER::INSTALL();
     for (uint32_t seed : {3u, 4u}) {
         NEW_GAME_CHALLENGERS = 1U << 4 | 1U << 7;
         const GAME_OUTCOME with = PLAY_CHECKED_COMPUTER_GAME(COMPUTER_GAME{10, seed, true, 0, 400}, NO_VIEW);
         EXPECT_EQ(with.FAULT, "") << seed;
+        EXPECT_EQ(CHECKED_PLAYER::FAULT, "") << seed;
         EXPECT_EQ(CHALLENGERS, NEW_GAME_CHALLENGERS);
         const auto end_with = REGIONS;
         NEW_GAME_CHALLENGERS = 0;

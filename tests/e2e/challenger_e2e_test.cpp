@@ -68,6 +68,34 @@ TEST_F(ChallengerEndToEnd, ASaveCarriesItsChallengersAndALoadBringsThemBack) {
     EXPECT_TRUE(READ(PATH("c.trace")) == READ(PATH("plain.trace")));
 }
 
+// A session recorded with a challenger replays as it was played, given the
+// same --challenger: the journal keeps the inputs and the seeds, and the
+// challenger's thinking adds nothing to either.
+TEST_F(ChallengerEndToEnd, AJournalReplaysTheChallengersGame) {
+    const std::string play = "wait\ntype 1\nwait\n"
+                             "key Enter\ntype 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                             "type 0\nkey Enter\nkey Enter\nkey Enter\n"
+                             "key n\nkey n\nkey Enter\n"
+                             "wait\nkey y\nwait\nkey Space\nwait\ntype 0\n";
+    ASSERT_EQ(PLAY_HERE(play, "--seed 23 --challenger 4 --record '" + PATH("j.journal") + "' --trace '" +
+                                  PATH("played.trace") + "'"),
+              0)
+        << OUTPUT();
+    const auto replay = [&](const std::string& options, const std::string& trace) {
+        const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+                                    PATH("j.journal") + "' " + options + " --trace '" + PATH(trace) + "' >'" +
+                                    PATH("out.txt") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << OUTPUT();
+    };
+    replay("--challenger 4", "replayed.trace");
+    replay("", "styles.trace");
+    const std::string played = READ(PATH("played.trace"));
+    ASSERT_GT(LINES(played).size(), 10u);
+    EXPECT_TRUE(played == READ(PATH("replayed.trace"))) << "the replay played another game";
+    EXPECT_FALSE(played == READ(PATH("styles.trace"))) << "the challenger played as the styles do";
+}
+
 TEST_F(ChallengerEndToEnd, ABadChallengerOptionIsRefusedInOneLine) {
     for (const char* bad : {"0", "11", "2,", "a", "3,,4", "-1", "02x"}) {
         EXPECT_EQ(PLAY_HERE("", std::string("--challenger ") + bad), 2) << bad;

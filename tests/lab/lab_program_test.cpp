@@ -123,6 +123,16 @@ TEST_F(LAB_PROGRAM, AChallengersGameIsTheProgramsGameWhateverTheJobs) {
     const std::string one = READ(PATH("one.jsonl"));
     ASSERT_EQ(LINES(one).size(), 12u);
     EXPECT_TRUE(one == READ(PATH("four.jsonl")));
+    // Two shards merge into the report of the whole run.
+    for (const char* shard : {"1/2", "2/2"})
+        ASSERT_EQ(LAB(play.substr(0, 5) + SMALL + play.substr(5) + Q(std::string("shard") + shard[0] + ".jsonl") +
+                      " --jobs 2 --shard " + shard),
+                  0)
+            << ERRORS();
+    ASSERT_EQ(LAB("report --csv " + Q("one.jsonl")), 0) << ERRORS();
+    const std::string whole = READ(PATH("out.txt"));
+    ASSERT_EQ(LAB("report --csv " + Q("shard1.jsonl") + " " + Q("shard2.jsonl")), 0) << ERRORS();
+    EXPECT_EQ(READ(PATH("out.txt")), whole);
     EXPECT_NE(LINES(one)[0].find("\"round_limit\":2000,\"challengers\":[3]}"), std::string::npos) << LINES(one)[0];
     ASSERT_EQ(LAB("report " + Q("one.jsonl")), 0) << ERRORS();
     EXPECT_NE(READ(PATH("out.txt")).find("challenger                 12 "), std::string::npos) << READ(PATH("out.txt"));
