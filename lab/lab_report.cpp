@@ -124,7 +124,9 @@ std::string TEXT_REPORT(const SUMMARY& s) {
                       static_cast<long long>(s.CHALLENGER.WINS), RATE_COLUMNS(s.CHALLENGER).c_str());
     }
 
-    out += "\nwin rate per characteristic value (one count for each player of each game)\n";
+    out += s.CHALLENGER.COUNT > 0
+               ? "\nwin rate per characteristic value (one count for each player the four styles played)\n"
+               : "\nwin rate per characteristic value (one count for each player of each game)\n";
     out += FORMAT("%-20s %5s %8s %8s %8s  %s\n", "characteristic", "value", "players", "wins", "rate",
                   "95% interval");
     for (int k = 0; k < MAX_ATTRIB; ++k)
