@@ -10,7 +10,6 @@
 #include "app/folders.h"
 #include "app/settings.h"
 #include "display/mouse.h"
-#include "game/computer_player.h"
 #include "display/pointer.h"
 #include "program/program.h"
 #include "game/trace.h"

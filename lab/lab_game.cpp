@@ -4,7 +4,6 @@
 
 #include "ai/challenger.h"
 #include "ai/region_cursor.h"
-#include "game/computer_player.h"
 #include "game/deployment.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
