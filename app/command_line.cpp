@@ -19,7 +19,8 @@ constexpr const char* DESCRIPTION =
     "~/.config/velmoria/velmoria.ini ($XDG_CONFIG_HOME/velmoria).";
 
 // The option table. Every option has one line of help; --help lists them in this order.
-void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int& speed, bool& fullscreen, bool& mouse) {
+void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int& speed, bool& fullscreen, bool& mouse,
+                         std::string& challengers) {
     app.add_flag("--headless", o.HEADLESS, "run without a window, input from --script (for tests and scripts)");
     app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
     app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
@@ -46,6 +47,9 @@ void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int&
         ->type_name("FILE");
     app.add_option("--replay", o.REPLAY_PATH, "play a journal in the window (Enter takes over, Esc stops)")
         ->type_name("FILE");
+    app.add_option("--challenger", challengers,
+                   "the challenger, a stronger computer player, plays these players in a new game (docs/challenger.md)")
+        ->type_name("P[,P...]");
     app.set_version_flag("--version", VERSION_TEXT(), "print the version and exit");
 }
 
@@ -60,7 +64,8 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     uint32_t seed = 0;
     int speed = 1;
     bool fullscreen = false, mouse = true;
-    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse);
+    std::string challengers;
+    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse, challengers);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -86,6 +91,19 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
         return bad("--round-limit goes with --headless: a game in the window plays for as long as it lasts");
     if (options.HEADLESS && !options.REPLAY_PATH.empty())
         return bad("--replay plays in the window; headless, give the journal to --script");
+    if (app.get_option("--challenger")->count() > 0) {
+        // Players 1 to 10, each read as every number of the command line is.
+        std::string_view list = challengers;
+        for (;;) {
+            const std::size_t comma = list.find(',');
+            int player = 0;
+            if (!READ_DECIMAL(list.substr(0, comma), player) || player < 1 || player > 10)
+                return bad("--challenger takes players from 1 to 10, commas between, for example 3 or 2,5");
+            options.CHALLENGERS = static_cast<uint16_t>(options.CHALLENGERS | (1U << player));
+            if (comma == std::string_view::npos) break;
+            list.remove_prefix(comma + 1);
+        }
+    }
     if (app.get_option("--seed")->count() > 0) options.SEED = seed;
     if (app.get_option("--speed")->count() > 0) options.SPEED = speed;
     if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;

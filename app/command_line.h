@@ -26,6 +26,8 @@ struct PROGRAM_OPTIONS {
     // --round-limit: a headless run ends once a game is still going after this
     // round, so that a game that cannot end does not play (and trace) for ever.
     int32_t ROUND_LIMIT = DEFAULT_ROUND_LIMIT;
+    // --challenger: the players the challenger plays in every new game (bit p for player p).
+    uint16_t CHALLENGERS = 0;
     // Settings given on the command line, overriding the remembered ones for this run.
     std::optional<int> SPEED;
     std::optional<bool> FULLSCREEN;

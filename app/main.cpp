@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
     SET_BACKEND(backend.get());
     INSTALL_RUNTIME_ERROR_TRAPS();
     START_UNITS();
+    NEW_GAME_CHALLENGERS = options.CHALLENGERS;
     // A script or journal's mouse choice is the recorded session's; a choice
     // given here wins, as the seed given here does.
     if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();

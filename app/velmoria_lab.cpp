@@ -44,8 +44,20 @@ bool READ_NUMBERS(std::string_view text, std::string_view separators, std::array
     return true;
 }
 
-// "P=a,b,c,d": player P's attack, placement, initial placement and retreat styles.
+// "P=a,b,c,d": player P's attack, placement, initial placement and retreat
+// styles; "P=challenger": the challenger plays player P.
 std::string ADD_STYLE(const std::string& text, LAB_OPTIONS& options) {
+    constexpr std::string_view CHALLENGER = "=challenger";
+    if (text.size() > CHALLENGER.size() && text.ends_with(CHALLENGER)) {
+        int player = 0;
+        if (!READ_DECIMAL(std::string_view(text).substr(0, text.size() - CHALLENGER.size()), player) || player < 1 ||
+            player > 10)
+            return "--style names a player from 1 to 10";
+        auto& c = options.CHALLENGERS;
+        const auto at = std::lower_bound(c.begin(), c.end(), static_cast<int16_t>(player));
+        if (at == c.end() || *at != player) c.insert(at, static_cast<int16_t>(player));
+        return {};
+    }
     std::array<int, 5> v{};
     if (!READ_NUMBERS(text, "=,,,", v)) return "--style takes PLAYER=A,B,C,D, for example 3=2,2,4,1";
     const int player = v[0];
@@ -54,6 +66,23 @@ std::string ADD_STYLE(const std::string& text, LAB_OPTIONS& options) {
     if (player < 1 || player > 10) return "--style names a player from 1 to 10";
     options.STYLES[static_cast<int16_t>(player)] = {static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
                                                     static_cast<uint8_t>(v[3]), static_cast<uint8_t>(v[4])};
+    return {};
+}
+
+// "NAME=VALUE": one of the challenger's weights, for tuning.
+std::string ADD_TUNE(const std::string& text, LAB_OPTIONS& options) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) return "--tune takes NAME=VALUE, for example attack_odds=0.6";
+    const std::string value = text.substr(equals + 1);
+    size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(value, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (value.empty() || used != value.size()) return "--tune takes NAME=VALUE with a decimal VALUE";
+    options.TUNE[text.substr(0, equals)] = v;
     return {};
 }
 
@@ -83,7 +112,12 @@ int RUN(int argc, char** argv) {
     play->add_flag("--retreat", plan.OPTIONS.RETREAT, "allow defending armies to retreat");
     play->add_flag("--random-styles", plan.OPTIONS.RANDOM_STYLES,
                    "draw the players' characteristics from each game's seed, as the setup form does");
-    play->add_option("--style", styles, "player P's characteristics, P=attack,placement,initial,retreat (1-4 each); repeatable")
+    play->add_option("--style", styles,
+                     "player P's characteristics, P=attack,placement,initial,retreat (1-4 each), or P=challenger; "
+                     "repeatable")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    std::vector<std::string> tunes;
+    play->add_option("--tune", tunes, "set one of the challenger's weights, NAME=VALUE (docs/challenger.md); repeatable")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     ADD_NUMBER_OPTION(*play, "--games", plan.GAMES, "number of games")->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
@@ -115,6 +149,13 @@ int RUN(int argc, char** argv) {
     if (play->parsed()) {
         for (const std::string& s : styles) {
             const std::string error = ADD_STYLE(s, plan.OPTIONS);
+            if (!error.empty()) {
+                std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        for (const std::string& t : tunes) {
+            const std::string error = ADD_TUNE(t, plan.OPTIONS);
             if (!error.empty()) {
                 std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
                 return 2;

@@ -1,6 +1,7 @@
 #include "game/cards.h"
 
 #include "console/file_utils.h"
+#include "game/computer_player.h"
 #include "game/reinforcement.h"
 #include "game/view.h"
 #include "game/world_data.h"
@@ -29,9 +30,9 @@ void TRADE_CARDS(int16_t PLAYR, bool FORCED) {
             --cards[3];
             ALLOCATE = 14;
         }
-        // A computer player keeps its triples once it has 100 armies, until a trade is forced.
+        // A computer player may keep its triples until a trade is forced.
         for (int16_t k = 1; k <= 3; ++k) {
-            if (cards[k] > 2 && (FORCED || PLAYERS[PLAYR].ARMIES < 100)) {
+            if (cards[k] > 2 && (FORCED || COMPUTER_PLAYER->TRADES_TRIPLE(PLAYR))) {
                 cards[k] = static_cast<uint8_t>(cards[k] - 3);
                 ALLOCATE = 8;
             }

@@ -1,6 +1,7 @@
 #include "game/combat.h"
 
 #include "console/file_utils.h"
+#include "game/computer_player.h"
 #include "game/stats.h"
 #include "game/threat.h"
 #include "game/view.h"
@@ -28,21 +29,29 @@ void FIGHT_ONE_EXCHANGE(int16_t& S_SIZE, int16_t& T_SIZE) {
 }
 
 // How many of the S_SIZE survivors still in SOURCE follow into the conquered TARGET.
-int16_t VICTORIOUS_ARMIES_TO_MOVE(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE) {
-    if (WAITS) PROMPTS.WAIT();
-    VIEW.CLEAR_LINE(25);
-    VIEW.TEXT_COLOUR(15);
-    if (REGIONS[SOURCE].PLAYER == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE && S_SIZE > 0 &&
-        !PROMPTS.YES_OR_NO("Automatically Move Victorious Armies"))
-        return static_cast<int16_t>(PROMPTS.ARMIES_TO_FOLLOW(static_cast<int16_t>(S_SIZE + 1)) - 1);
+int16_t VICTORIOUS_ARMIES_TO_MOVE(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE, bool SHOW_COMBAT) {
+    if (SHOW_COMBAT) {
+        if (WAITS) PROMPTS.WAIT();
+        VIEW.CLEAR_LINE(25);
+        VIEW.TEXT_COLOUR(15);
+    }
+    if (REGIONS[SOURCE].PLAYER == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE) {
+        if (S_SIZE > 0 && !PROMPTS.YES_OR_NO("Automatically Move Victorious Armies"))
+            return static_cast<int16_t>(PROMPTS.ARMIES_TO_FOLLOW(static_cast<int16_t>(S_SIZE + 1)) - 1);
+        return AUTOMATIC_VICTORIOUS_ARMIES(SOURCE, TARGET, S_SIZE);
+    }
+    return COMPUTER_PLAYER->VICTORIOUS_ARMIES(SOURCE, TARGET, S_SIZE, SHOW_COMBAT);
+}
+
+}  // namespace
+
+int16_t AUTOMATIC_VICTORIOUS_ARMIES(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE) {
     // The survivors stay to guard a source that is more endangered than its conquest.
     if (REG_DANGER[SOURCE] > REG_DANGER[TARGET]) return 0;
     if (REG_DANGER[SOURCE] == REG_DANGER[TARGET] && REGIONS[SOURCE].ARMIES - S_SIZE < S_SIZE)
         return static_cast<int16_t>(REGIONS[SOURCE].ARMIES / 2);
     return S_SIZE;
 }
-
-}  // namespace
 
 bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     const int16_t SOURCE_PLAYER = REGIONS[SOURCE].PLAYER;
@@ -97,8 +106,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             ADJUST_ARMY_SIZE(SOURCE, static_cast<int16_t>(S_SIZE - (SIZE + 1)));
             --S_SIZE;
             SET_REG_DANGER_LEVELS();
-            // With no human involved all survivors follow.
-            if (SHOW_COMBAT) S_SIZE = VICTORIOUS_ARMIES_TO_MOVE(SOURCE, TARGET, S_SIZE);
+            S_SIZE = VICTORIOUS_ARMIES_TO_MOVE(SOURCE, TARGET, S_SIZE, SHOW_COMBAT);
             ADJUST_ARMY_SIZE(SOURCE, static_cast<int16_t>(-S_SIZE));
             ADJUST_ARMY_SIZE(TARGET, S_SIZE);
         } else {
@@ -123,8 +131,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     return ATTACK_SUCCESS;
 }
 
-// The source is named with the attack, though a retreat weighs only the target.
-void CHECK_FOR_RETREAT([[maybe_unused]] int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
+void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     if (!GAME.RETREAT_ALLOWED) return;
     const int16_t DEFENDER = REGIONS[TARGET].PLAYER;
     const int16_t NUM_DEFENDER_REGIONS = static_cast<int16_t>(NUM_LINKS[TARGET] - HOSTILE(TARGET));
@@ -137,14 +144,7 @@ void CHECK_FOR_RETREAT([[maybe_unused]] int16_t SOURCE, int16_t TARGET, int16_t 
     if (DEFENDER == GAME.HUMAN_PLAYER) {
         retreat = PROMPTS.YES_OR_NO(NAME(TARGET) + " is under attack. Retreat armies");
     } else {
-        switch (GAME.PLAYER_ATTRIBS[DEFENDER][RETREAT_STYLE]) {
-        case 1:
-        case 2:
-            retreat = PERCENT_HELD(DEFENDER, REG_CONTS[TARGET]) != 100 && SIZE > REGIONS[TARGET].ARMIES;
-            break;
-        default:
-            break;
-        }
+        retreat = COMPUTER_PLAYER->RETREAT(DEFENDER, SOURCE, TARGET, SIZE);
     }
     if (!retreat) return;
 

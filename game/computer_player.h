@@ -16,6 +16,15 @@ struct GAME_COMPUTER_PLAYER {
     void (*ATTACK_DECISION)(int16_t PLAYR);
     // PLAYR's end-of-turn movement; also the human's automove.
     void (*MOVE_ARMIES)(int16_t PLAYR);
+    // Whether DEFENDER, a computer player, pulls its armies out of TARGET,
+    // attacked from SOURCE by SIZE armies, to its linked regions.
+    bool (*RETREAT)(int16_t DEFENDER, int16_t SOURCE, int16_t TARGET, int16_t SIZE);
+    // How many of the S_SIZE survivors still in SOURCE follow the one army that
+    // has entered the conquered TARGET (0..S_SIZE). SHOWN: the attack was shown,
+    // because a human player is one of its two sides.
+    int16_t (*VICTORIOUS_ARMIES)(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE, bool SHOWN);
+    // Whether PLAYR trades three cards of a kind when the trade is not forced.
+    bool (*TRADES_TRIPLE)(int16_t PLAYR);
 };
 
 // The game's own computer players: the one table the computer players (ai/)
@@ -27,3 +36,4 @@ extern const GAME_COMPUTER_PLAYER BUILT_IN_COMPUTER_PLAYER;
 // the player it is made for.
 extern const GAME_COMPUTER_PLAYER* COMPUTER_PLAYER;
 void SET_COMPUTER_PLAYER(const GAME_COMPUTER_PLAYER& player);
+

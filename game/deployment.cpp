@@ -12,6 +12,8 @@ int16_t NUM_START_ARMIES() { return static_cast<int16_t>(150 / GAME.NUM_PLAYERS)
 void INIT_REGIONS() {
     PLAYER_ATTACK = false;
     RANDOMIZE();
+    // Only the players of this game can be the challenger's.
+    CHALLENGERS = static_cast<uint16_t>(NEW_GAME_CHALLENGERS & ((1U << (GAME.NUM_PLAYERS + 1)) - 2U));
 
     PLAYERS = PLAYER_REC_ARRAY{};
     CONTS.fill(0);

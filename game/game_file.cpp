@@ -1,6 +1,7 @@
 // Saved games: the 992-byte record written and read field by field.
 #include "game/game_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <span>
@@ -217,6 +218,44 @@ bool SAVE_FITS_WORLD(const SAVE_DATA_REC& s, int16_t max_reg, int16_t max_cont) 
     return true;
 }
 
+// --- The challenger's block
+
+namespace {
+
+constexpr std::string_view CHALLENGER_MARK = "CHALLNGR";
+
+uint32_t CRC32(const uint8_t* bytes, std::size_t size) {
+    uint32_t crc = 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+}  // namespace
+
+CHALLENGER_BLOCK ENCODE_CHALLENGER_BLOCK(uint16_t challengers, const SAVE_BYTES& record) {
+    CHALLENGER_BLOCK b{};
+    std::copy(CHALLENGER_MARK.begin(), CHALLENGER_MARK.end(), b.begin());
+    b[8] = static_cast<uint8_t>(challengers & 0xFF);
+    b[9] = static_cast<uint8_t>(challengers >> 8);
+    const uint32_t crc = CRC32(record.data(), record.size());
+    for (int i = 0; i < 4; ++i) b[10 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    return b;
+}
+
+bool IS_CHALLENGER_BLOCK(const uint8_t* bytes, std::size_t size) {
+    return size >= CHALLENGER_MARK.size() && std::equal(CHALLENGER_MARK.begin(), CHALLENGER_MARK.end(), bytes);
+}
+
+uint16_t DECODE_CHALLENGER_BLOCK(const uint8_t* bytes, std::size_t size, const SAVE_BYTES& record) {
+    if (size < CHALLENGER_BLOCK_SIZE || !IS_CHALLENGER_BLOCK(bytes, size)) return 0;
+    const CHALLENGER_BLOCK expected = ENCODE_CHALLENGER_BLOCK(0, record);
+    if (!std::equal(expected.begin() + 10, expected.end(), bytes + 10)) return 0;
+    return static_cast<uint16_t>(bytes[8] | (bytes[9] << 8));
+}
+
 // --- The file
 
 int16_t OPEN_GAME_FILE(const std::string& file_name) {
@@ -253,12 +292,25 @@ bool SAVE_GAME(const std::string& filename) {
     const int32_t old_size = open_error == 0 ? FILESIZE(old_file) : 0;
     if (IORESULT() != 0) return false;
 
+    // The old file's own challenger block, if it has one, gives way to this
+    // save's, or goes with a save that has none.
+    int32_t tail = SAVE_RECORD_SIZE;
+    if (old_size >= SAVE_RECORD_SIZE + CHALLENGER_BLOCK_SIZE) {
+        CHALLENGER_BLOCK old_block{};
+        SEEK(old_file, SAVE_RECORD_SIZE);
+        READ_RECORDS(old_file, old_block.data(), CHALLENGER_BLOCK_SIZE);
+        if (IORESULT() != 0) return false;
+        if (IS_CHALLENGER_BLOCK(old_block.data(), old_block.size())) tail += CHALLENGER_BLOCK_SIZE;
+    }
+
     DOS_FILE temp;
     if (!create_temporary(filename, temp)) return false;
     for (uint8_t b : bytes) WRITE_RECORD(temp, &b);
-    if (old_size > SAVE_RECORD_SIZE) {
-        SEEK(old_file, SAVE_RECORD_SIZE);
-        for (int32_t i = SAVE_RECORD_SIZE; i < old_size; ++i) {
+    if (CHALLENGERS != 0)
+        for (uint8_t b : ENCODE_CHALLENGER_BLOCK(CHALLENGERS, bytes)) WRITE_RECORD(temp, &b);
+    if (old_size > tail) {
+        SEEK(old_file, tail);
+        for (int32_t i = tail; i < old_size; ++i) {
             uint8_t b = 0;
             READ_RECORD(old_file, &b);
             WRITE_RECORD(temp, &b);
@@ -302,6 +354,21 @@ bool LOAD_GAME(const std::string& filename) {
     CLOSE(GAME_FILE);
     const int16_t close_error = IORESULT();
     if (read_error != 0 || close_error != 0) return false;
+    // The challenger's block, when the save has one; a file that ends sooner has none.
+    CHALLENGER_BLOCK block{};
+    int32_t block_size = 0;
+    {
+        FILEMODE = 0;
+        DOS_FILE f;
+        ASSIGN(f, filename);
+        RESET(f, 1);
+        SEEK(f, SAVE_RECORD_SIZE);
+        block_size = READ_RECORDS(f, block.data(), CHALLENGER_BLOCK_SIZE);
+        CLOSE(f);
+        FILEMODE = mode;
+        if (IORESULT() != 0) block_size = 0;
+    }
+    const uint16_t challengers = DECODE_CHALLENGER_BLOCK(block.data(), static_cast<std::size_t>(block_size), bytes);
 
     SAVE_DATA_REC s{};
     if (!DECODE_SAVE_RECORD(bytes, s) || !SAVE_RECORD_VALID(s)) return false;
@@ -310,6 +377,9 @@ bool LOAD_GAME(const std::string& filename) {
     MAP_DEFINITION_RECORD world;
     if (!read_world_of_save(s.WORLD_FILE_NAME.str(), world)) return false;
     if (!SAVE_FITS_WORLD(s, world.M_MAX_REG, world.M_MAX_CONT)) return false;
+    // Only the game's players can be played by the challenger.
+    if ((challengers & ~(((1U << (s.GAME.NUM_PLAYERS + 1)) - 1U) & ~1U)) != 0) return false;
     install(s);
+    CHALLENGERS = challengers;
     return true;
 }

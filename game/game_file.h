@@ -11,6 +11,19 @@
 constexpr uint16_t SAVE_RECORD_SIZE = 992;
 using SAVE_BYTES = std::array<uint8_t, SAVE_RECORD_SIZE>;
 
+// The block a save of a game with a challenger carries after its record: a
+// mark, the players the challenger plays, and the record's CRC-32, so that a
+// block left behind by an earlier save (a save keeps the bytes after its
+// record) is never taken for the current game's.
+constexpr uint16_t CHALLENGER_BLOCK_SIZE = 16;
+using CHALLENGER_BLOCK = std::array<uint8_t, CHALLENGER_BLOCK_SIZE>;
+CHALLENGER_BLOCK ENCODE_CHALLENGER_BLOCK(uint16_t challengers, const SAVE_BYTES& record);
+// Bytes that begin with the block's mark.
+bool IS_CHALLENGER_BLOCK(const uint8_t* bytes, std::size_t size);
+// The players the block names, when it is whole and belongs to `record`;
+// otherwise 0 (the game has no challenger).
+uint16_t DECODE_CHALLENGER_BLOCK(const uint8_t* bytes, std::size_t size, const SAVE_BYTES& record);
+
 // Everything a saved game holds, in file order. Booleans are kept as the bytes
 // the file holds, so that a damaged file's 2 or 255 can be seen and refused.
 struct SAVE_DATA_REC {
@@ -42,7 +55,8 @@ int16_t OPEN_GAME_FILE(const std::string& file_name);
 // first 992 bytes, and stays as it was when the save fails or is cut short; a
 // new name exists only once the save is whole.
 bool SAVE_GAME(const std::string& filename);
-// Reads a saved game into the globals. False, with no global changed, when the
+// Reads a saved game into the globals, with the challengers its block names
+// (none without one). False, with no global changed, when the
 // file is short or unreadable, holds values the game cannot play with, or names
 // a world file that is not a plain readable world in the current directory.
 bool LOAD_GAME(const std::string& filename);

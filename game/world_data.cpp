@@ -38,6 +38,8 @@ int16_t DEL_FACTOR = 0;
 bool WAITS = false;
 GAME_HISTORY_ARRAY GAME_HISTORY{};
 bool QUIT = false;
+uint16_t CHALLENGERS = 0;
+uint16_t NEW_GAME_CHALLENGERS = 0;
 
 namespace {
 

@@ -128,6 +128,13 @@ extern int16_t DEL_FACTOR;
 extern bool WAITS;
 extern GAME_HISTORY_ARRAY GAME_HISTORY;
 extern bool QUIT;
+// The players the challenger plays whenever the computer plays them (bit p
+// for player p; ai/challenger.h), in the game in progress and in every new
+// game the deal starts. A save carries them (docs/saved-game.md); 0 is the
+// game as it always was.
+extern uint16_t CHALLENGERS;
+extern uint16_t NEW_GAME_CHALLENGERS;
+inline bool IS_CHALLENGER(int16_t PLAYR) { return PLAYR > 0 && PLAYR < 16 && ((CHALLENGERS >> PLAYR) & 1U) != 0; }
 
 // --- Constant tables
 extern const PLAYER_ATTRIB_ARRAY DEFAULT_PLAYER_ATTRIBS;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ai/challenger.h"
 #include "ai/region_cursor.h"
 #include "game/deployment.h"
 #include "game/trace.h"
@@ -90,6 +91,18 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
                 return false;
             }
     }
+    for (int16_t player : options.CHALLENGERS)
+        if (player < 1 || player > options.PLAYERS) {
+            error = "--style names player " + std::to_string(player) + " of " + std::to_string(options.PLAYERS);
+            return false;
+        }
+    const CHALLENGER_WEIGHTS defaults = CHALLENGER_WEIGHT;
+    for (const auto& [name, value] : options.TUNE)
+        if (!SET_CHALLENGER_WEIGHT(name, value)) {
+            CHALLENGER_WEIGHT = defaults;
+            error = "--tune knows no weight " + name + " (docs/challenger.md lists them)";
+            return false;
+        }
     if (options.ROUND_LIMIT < 1 || options.ROUND_LIMIT > 30000) {
         error = "--round-limit takes a number from 1 to 30000";
         return false;
@@ -123,6 +136,8 @@ LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed
     DEL_FACTOR = 0;
     WAITS = false;
     if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
+    NEW_GAME_CHALLENGERS = 0;
+    for (int16_t player : options.CHALLENGERS) NEW_GAME_CHALLENGERS |= static_cast<uint16_t>(1U << player);
     for (const auto& [player, style] : options.STYLES)
         for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];
 
@@ -130,6 +145,7 @@ LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed
     r.GAME = game;
     r.SEED = seed;
     r.ELIMINATED.assign(options.PLAYERS, 0);
+    r.CHALLENGERS = options.CHALLENGERS;
     for (int16_t p = 1; p <= options.PLAYERS; ++p) {
         LAB_STYLE s{};
         for (int16_t k = 1; k <= MAX_ATTRIB; ++k) s[k - 1] = GAME.PLAYER_ATTRIBS[p][k];

@@ -23,6 +23,8 @@ struct LAB_OPTIONS {
     bool RANDOM_STYLES = false;      // drawn as the setup form does when its defaults are declined
     std::map<int16_t, LAB_STYLE> STYLES;  // per player, over the defaults or the drawn ones
     int32_t ROUND_LIMIT = 2000;      // a game still going after this round counts as stalled
+    std::vector<int16_t> CHALLENGERS;     // the players the challenger plays (ai/challenger.h), ascending
+    std::map<std::string, double> TUNE;   // the challenger's weights set for the run, by name
 };
 
 struct LAB_RESULT {
@@ -33,6 +35,7 @@ struct LAB_RESULT {
     int32_t TURNS = 0;     // turns played, eliminated players' empty turns included
     int16_t ROUNDS = 0;
     std::vector<LAB_STYLE> STYLES;     // per player, [0] is player 1
+    std::vector<int16_t> CHALLENGERS;  // the players the challenger played
     std::vector<int32_t> ELIMINATED;   // the turn in which each player lost its last region, 0 if never
     std::vector<int16_t> REGIONS;      // each player's regions at the end
     std::vector<int32_t> ARMIES;       // and armies

@@ -41,7 +41,8 @@ struct SUMMARY {
     int64_t GAMES = 0;
     int64_t STALLED = 0;
     std::vector<TALLY> SEATS = std::vector<TALLY>(ABS_MAX_PLAYER);
-    TALLY VALUES[MAX_ATTRIB][4];
+    TALLY VALUES[MAX_ATTRIB][4];  // of the players the four styles played
+    TALLY CHALLENGER;             // the players the challenger played
     std::vector<double> ROUNDS, TURNS;  // of won games, sorted
 };
 
@@ -60,6 +61,12 @@ SUMMARY SUM_UP(const std::vector<const LAB_RECORD*>& games) {
             const bool won = r.WINNER == static_cast<int16_t>(p + 1);
             ++s.SEATS[p].COUNT;
             s.SEATS[p].WINS += won;
+            if (std::find(r.CHALLENGERS.begin(), r.CHALLENGERS.end(), static_cast<int16_t>(p + 1)) !=
+                r.CHALLENGERS.end()) {
+                ++s.CHALLENGER.COUNT;
+                s.CHALLENGER.WINS += won;
+                continue;
+            }
             for (int k = 0; k < MAX_ATTRIB; ++k) {
                 TALLY& t = s.VALUES[k][r.STYLES[p][k] - 1];
                 ++t.COUNT;
@@ -113,7 +120,16 @@ std::string TEXT_REPORT(const SUMMARY& s) {
                       static_cast<long long>(s.SEATS[p].WINS), RATE_COLUMNS(s.SEATS[p]).c_str());
     }
 
-    out += "\nwin rate per characteristic value (one count for each player of each game)\n";
+    if (s.CHALLENGER.COUNT > 0) {
+        out += "\nthe challenger (one count for each player it played)\n";
+        out += FORMAT("%-20s %8s %8s %8s  %s\n", "", "players", "wins", "rate", "95% interval");
+        out += FORMAT("%-20s %8lld %8lld %s\n", "challenger", static_cast<long long>(s.CHALLENGER.COUNT),
+                      static_cast<long long>(s.CHALLENGER.WINS), RATE_COLUMNS(s.CHALLENGER).c_str());
+    }
+
+    out += s.CHALLENGER.COUNT > 0
+               ? "\nwin rate per characteristic value (one count for each player the four styles played)\n"
+               : "\nwin rate per characteristic value (one count for each player of each game)\n";
     out += FORMAT("%-20s %5s %8s %8s %8s  %s\n", "characteristic", "value", "players", "wins", "rate",
                   "95% interval");
     for (int k = 0; k < MAX_ATTRIB; ++k)
@@ -154,6 +170,7 @@ std::string CSV_REPORT(const SUMMARY& s) {
     out += CSV_ROW("games", "stalled", "", TALLY{s.GAMES, s.STALLED});
     for (size_t p = 0; p < s.SEATS.size(); ++p)
         if (s.SEATS[p].COUNT > 0) out += CSV_ROW("seat", std::to_string(p + 1), "", s.SEATS[p]);
+    if (s.CHALLENGER.COUNT > 0) out += CSV_ROW("challenger", "challenger", "", s.CHALLENGER);
     for (int k = 0; k < MAX_ATTRIB; ++k)
         for (int v = 0; v < 4; ++v) out += CSV_ROW("characteristic", CSV_CHARACTERISTICS[k], std::to_string(v + 1), s.VALUES[k][v]);
     // Lengths carry the quartile in `value` and the figure in `rate`.

@@ -13,7 +13,7 @@ namespace {
 JSON OPTIONS_OBJECT(const LAB_OPTIONS& o) {
     JSON styles = JSON::object();
     for (const auto& [player, style] : o.STYLES) styles[std::to_string(player)] = style;
-    return JSON{{"world", o.WORLD.empty() ? JSON(nullptr) : JSON(o.WORLD)},
+    JSON j{{"world", o.WORLD.empty() ? JSON(nullptr) : JSON(o.WORLD)},
                 {"players", o.PLAYERS},
                 {"win", o.WIN},
                 {"move", o.MOVE},
@@ -21,6 +21,10 @@ JSON OPTIONS_OBJECT(const LAB_OPTIONS& o) {
                 {"random_styles", o.RANDOM_STYLES},
                 {"styles", styles},
                 {"round_limit", o.ROUND_LIMIT}};
+    // Written only when used, so that the results of the four styles alone read as they always have.
+    if (!o.CHALLENGERS.empty()) j["challengers"] = o.CHALLENGERS;
+    if (!o.TUNE.empty()) j["tune"] = o.TUNE;
+    return j;
 }
 
 // Integer field within [low, high]; false when missing, of another type or out of range.
@@ -93,6 +97,25 @@ bool PARSE_OPTIONS(const JSON& j, LAB_OPTIONS& o, std::string& reason) {
         LAB_STYLE s{};
         if (!STYLE(it.value(), s)) return false;
         o.STYLES[static_cast<int16_t>(player)] = s;
+    }
+    o.CHALLENGERS.clear();
+    if (auto c = j.find("challengers"); c != j.end()) {
+        if (!c->is_array() || c->empty()) return false;
+        for (const JSON& v : *c) {
+            if (!v.is_number_integer()) return false;
+            const int64_t player = v.get<int64_t>();
+            if (player < 1 || player > o.PLAYERS) return false;
+            if (!o.CHALLENGERS.empty() && player <= o.CHALLENGERS.back()) return false;
+            o.CHALLENGERS.push_back(static_cast<int16_t>(player));
+        }
+    }
+    o.TUNE.clear();
+    if (auto t = j.find("tune"); t != j.end()) {
+        if (!t->is_object() || t->empty()) return false;
+        for (auto it = t->begin(); it != t->end(); ++it) {
+            if (!it.value().is_number()) return false;
+            o.TUNE[it.key()] = it.value().get<double>();
+        }
     }
     return true;
 }
@@ -169,6 +192,7 @@ bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string&
         if (!STYLE(s, style)) return false;
         r.STYLES.push_back(style);
     }
+    r.CHALLENGERS = rec.PLAYED_WITH.CHALLENGERS;
     std::vector<int64_t> list;
     if (!INTEGER_LIST(j, "eliminated", players, 0, INT32_MAX, list)) return false;
     for (int64_t x : list) r.ELIMINATED.push_back(static_cast<int32_t>(x));

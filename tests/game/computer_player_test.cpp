@@ -36,6 +36,9 @@ struct RECORDING_PLAYER {
             },
             [](int16_t PLAYR) { ATTACKED.push_back(PLAYR); },
             [](int16_t PLAYR) { MOVED.push_back(PLAYR); },
+            BUILT_IN_COMPUTER_PLAYER.RETREAT,
+            BUILT_IN_COMPUTER_PLAYER.VICTORIOUS_ARMIES,
+            BUILT_IN_COMPUTER_PLAYER.TRADES_TRIPLE,
         });
     }
 };

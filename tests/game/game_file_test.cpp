@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "console/file_utils.h"
+#include "game/computer_player.h"
 #include "game/game_file.h"
 #include "game/world_file.h"
 #include "platform/libraries/dos.h"
@@ -282,9 +283,13 @@ protected:
         DEL_FACTOR = 0;
         WAITS = false;
         QUIT = false;
+        CHALLENGERS = 0;
         WRITE_CURRENT_WORLD("world90.wld");
     }
-    void TearDown() override { SET_RANDOM_HOOK({}); }
+    void TearDown() override {
+        SET_RANDOM_HOOK({});
+        CHALLENGERS = 0;
+    }
 };
 
 }  // namespace
@@ -360,6 +365,80 @@ TEST_F(GameFileTest, ALongerFileKeepsItsTailAndAShorterOneGrows) {
     EXPECT_EQ(READ_BYTES("SHORT.SAV"), GIVEN_BYTES());
     // The tail is not part of the game: the file loads.
     EXPECT_TRUE(LOAD_GAME("LONG.SAV"));
+}
+
+// A game with a challenger carries its block after the record; the block gives
+// way to the next save's, goes with a save without one, and is believed only
+// for the record it was written with.
+TEST_F(GameFileTest, TheChallengersTravelInABlockAfterTheRecord) {
+    GIVEN_STATE();
+    CHALLENGERS = 1U << 3 | 1U << 10;
+    ASSERT_TRUE(SAVE_GAME("CHAL.SAV"));
+    std::vector<uint8_t> bytes = READ_BYTES("CHAL.SAV");
+    ASSERT_EQ(bytes.size(), 992u + 16u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 992), GIVEN_BYTES());
+    EXPECT_EQ(std::string(bytes.begin() + 992, bytes.begin() + 1000), "CHALLNGR");
+    EXPECT_EQ(GET16(bytes, 1000), 1 << 3 | 1 << 10);
+    EXPECT_EQ(GET16(bytes, 1006), 0);
+
+    CHALLENGERS = 0;
+    ASSERT_TRUE(LOAD_GAME("CHAL.SAV"));
+    EXPECT_EQ(CHALLENGERS, 1U << 3 | 1U << 10);
+    // A load of a save without the block: no challenger.
+    ASSERT_TRUE(SAVE_GAME("CHAL2.SAV"));
+    WRITE_BYTES("PLAIN.SAV", GIVEN_BYTES());
+    ASSERT_TRUE(LOAD_GAME("PLAIN.SAV"));
+    EXPECT_EQ(CHALLENGERS, 0u);
+
+    // The record changed by a program that keeps the bytes after it (as the
+    // original game's save does): the block no longer belongs to it.
+    bytes = READ_BYTES("CHAL2.SAV");
+    bytes[25] = static_cast<uint8_t>(bytes[25] + 1);
+    WRITE_BYTES("STALE.SAV", bytes);
+    ASSERT_TRUE(LOAD_GAME("STALE.SAV"));
+    EXPECT_EQ(CHALLENGERS, 0u);
+
+    // A save without a challenger over one with: the block goes, the rest of
+    // the tail stays; a save with one over a plain file with a tail puts the
+    // block before the tail.
+    bytes = READ_BYTES("CHAL2.SAV");
+    const std::vector<uint8_t> tail = {1, 2, 3, 4, 5};
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    WRITE_BYTES("TAIL.SAV", bytes);
+    GIVEN_STATE();
+    CHALLENGERS = 0;
+    ASSERT_TRUE(SAVE_GAME("TAIL.SAV"));
+    std::vector<uint8_t> expected = GIVEN_BYTES();
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(READ_BYTES("TAIL.SAV"), expected);
+    CHALLENGERS = 1U << 2;
+    ASSERT_TRUE(SAVE_GAME("TAIL.SAV"));
+    bytes = READ_BYTES("TAIL.SAV");
+    ASSERT_EQ(bytes.size(), 992u + 16u + tail.size());
+    EXPECT_EQ(GET16(bytes, 1000), 1 << 2);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 5, bytes.end()), tail);
+    CHALLENGERS = 0;
+    ASSERT_TRUE(LOAD_GAME("TAIL.SAV"));
+    EXPECT_EQ(CHALLENGERS, 1U << 2);
+}
+
+TEST_F(GameFileTest, AChallengerForAPlayerTheGameDoesNotHaveIsRefused) {
+    GIVEN_STATE();
+    GAME.NUM_PLAYERS = 10;
+    CHALLENGERS = 1U << 2;
+    const SAVE_BYTES record = [] {
+        SAVE_BYTES b;
+        ENCODE_SAVE_RECORD(CURRENT_SAVE_RECORD(), b);
+        return b;
+    }();
+    for (const uint16_t seats : {uint16_t{1U << 0}, uint16_t{1U << 11}, uint16_t{0x8000}}) {
+        std::vector<uint8_t> bytes(record.begin(), record.end());
+        const CHALLENGER_BLOCK block = ENCODE_CHALLENGER_BLOCK(seats, record);
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        WRITE_BYTES("BAD.SAV", bytes);
+        EXPECT_FALSE(LOAD_GAME("BAD.SAV")) << seats;
+        EXPECT_EQ(CHALLENGERS, 1U << 2) << "a refused load changed the challengers";
+    }
 }
 
 TEST_F(GameFileTest, ASaveNameTypedInOtherCaseReplacesTheFileThatIsThere) {

@@ -102,6 +102,64 @@ TEST_F(LAB_PROGRAM, EachGameIsTheProgramsGameTraceForTrace) {
     }
 }
 
+// The challenger's game in the lab is the program's game with --challenger,
+// whatever the number of jobs; the results say which players it played.
+TEST_F(LAB_PROGRAM, AChallengersGameIsTheProgramsGameWhateverTheJobs) {
+    const SETUP s{17, 5, 0, 0, true, true, false};
+    ASSERT_EQ(PLAY(SETUP_SCRIPT(s), "--seed 17 --challenger 2,4 --trace " + Q("program.trace")), 0) << OUTPUT();
+    ASSERT_EQ(LAB("play --games 1 --jobs 1 " + LAB_OPTIONS_FOR(s) + " --style 4=challenger --style 2=challenger --trace " +
+                  Q("lab.trace")),
+              0)
+        << ERRORS();
+    const std::string program = READ(PATH("program.trace"));
+    ASSERT_GT(LINES(program).size(), 10u);
+    EXPECT_TRUE(program == READ(PATH("lab.trace"))) << "the lab played another game";
+    ASSERT_EQ(PLAY(SETUP_SCRIPT(s), "--seed 17 --trace " + Q("plain.trace")), 0) << OUTPUT();
+    EXPECT_FALSE(program == READ(PATH("plain.trace"))) << "the challenger played as the styles do";
+
+    const std::string play = "play --random-styles --games 12 --first-seed 40 --style 3=challenger --out ";
+    ASSERT_EQ(LAB(play.substr(0, 5) + SMALL + play.substr(5) + Q("one.jsonl") + " --jobs 1"), 0) << ERRORS();
+    ASSERT_EQ(LAB(play.substr(0, 5) + SMALL + play.substr(5) + Q("four.jsonl") + " --jobs 4"), 0) << ERRORS();
+    const std::string one = READ(PATH("one.jsonl"));
+    ASSERT_EQ(LINES(one).size(), 12u);
+    EXPECT_TRUE(one == READ(PATH("four.jsonl")));
+    // Two shards merge into the report of the whole run.
+    for (const char* shard : {"1/2", "2/2"})
+        ASSERT_EQ(LAB(play.substr(0, 5) + SMALL + play.substr(5) + Q(std::string("shard") + shard[0] + ".jsonl") +
+                      " --jobs 2 --shard " + shard),
+                  0)
+            << ERRORS();
+    ASSERT_EQ(LAB("report --csv " + Q("one.jsonl")), 0) << ERRORS();
+    const std::string whole = READ(PATH("out.txt"));
+    ASSERT_EQ(LAB("report --csv " + Q("shard1.jsonl") + " " + Q("shard2.jsonl")), 0) << ERRORS();
+    EXPECT_EQ(READ(PATH("out.txt")), whole);
+    EXPECT_NE(LINES(one)[0].find("\"round_limit\":2000,\"challengers\":[3]}"), std::string::npos) << LINES(one)[0];
+    ASSERT_EQ(LAB("report " + Q("one.jsonl")), 0) << ERRORS();
+    EXPECT_NE(READ(PATH("out.txt")).find("challenger                 12 "), std::string::npos) << READ(PATH("out.txt"));
+
+    EXPECT_EQ(LAB("play --style 11=challenger"), 2);
+    EXPECT_EQ(LAB("play --players 4 --style 5=challenger"), 2);
+    EXPECT_EQ(LAB("play --tune nonsense=1"), 2);
+    EXPECT_EQ(LAB("play --tune card=x"), 2);
+}
+
+// A short seeded tournament: ten players on World 1990, the challenger in
+// seat 4 against nine players of drawn characteristics, where a fair share is
+// one game in ten. A challenger that plays no better than the styles, or one
+// that never attacks, stays far below the bound.
+TEST_F(LAB_PROGRAM, TheChallengerWinsFarMoreThanItsShare) {
+    ASSERT_EQ(LAB("play --random-styles --games 100 --first-seed 7000 --style 4=challenger --jobs 4 --out " +
+                  Q("t.jsonl")),
+              0)
+        << ERRORS();
+    ASSERT_EQ(LAB("report --csv " + Q("t.jsonl")), 0) << ERRORS();
+    const std::string csv = READ(PATH("out.txt"));
+    const size_t row = csv.find("challenger,challenger,,100,");
+    ASSERT_NE(row, std::string::npos) << csv;
+    const int wins = std::stoi(csv.substr(row + std::string("challenger,challenger,,100,").size()));
+    EXPECT_GE(wins, 30) << csv;
+}
+
 TEST_F(LAB_PROGRAM, ResultsDoNotDependOnTheNumberOfJobs) {
     ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 12 --first-seed 40 --jobs 1 --out " + Q("one.jsonl")), 0)
         << ERRORS();
