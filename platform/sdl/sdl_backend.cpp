@@ -13,7 +13,10 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #else
 
 #include <SDL.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <algorithm>
 #include <atomic>
@@ -81,6 +84,24 @@ SDL_Renderer* make_renderer(SDL_Window* window) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
+}
+
+// The window's title is UTF-8, and X's window managers take it through the
+// C library's character type: in the "C" locale every program starts in, SDL
+// can neither convert the title for WM_NAME nor set _NET_WM_NAME, and a title
+// with a dash in it comes out as mojibake or not at all. So the character type
+// becomes the user's where that is UTF-8, else C.UTF-8; a locale of another
+// coding is not taken (it would change how file names are upper-cased), and
+// where no UTF-8 locale exists the title keeps to ASCII. False in that case.
+bool TAKE_UTF8_CHARACTER_TYPE() {
+    const auto utf8 = [] {
+        const char* codeset = nl_langinfo(CODESET);
+        return codeset && (SDL_strcasecmp(codeset, "UTF-8") == 0 || SDL_strcasecmp(codeset, "utf8") == 0);
+    };
+    if (std::setlocale(LC_CTYPE, "") && utf8()) return true;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") && utf8()) return true;
+    std::setlocale(LC_CTYPE, "C");
+    return false;
 }
 
 // Everything besides the machine's picture that decides what a frame shows.
@@ -178,11 +199,13 @@ private:
     WINDOW_CLOSED closed_;
     WINDOW_STATE windowed_;            // the last size and place out of fullscreen
     std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
+    bool utf8_titles_ = true;          // false: the title keeps to ASCII
     int64_t screenshot_note_until_us_ = 0;
 };
 
 bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed) {
     closed_ = std::move(closed);
+    utf8_titles_ = TAKE_UTF8_CHARACTER_TYPE();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen_by_user = requested && *requested;
 #ifdef __linux__
@@ -206,7 +229,11 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WIN
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     WINDOW_SIZE size = INITIAL_WINDOW_SIZE(usable.w, usable.h);
-    if (options.WIDTH && options.HEIGHT) size = {*options.WIDTH, *options.HEIGHT};
+    if (options.WIDTH && options.HEIGHT) {
+        // A remembered size larger than the desktop (a desktop since made
+        // smaller) would run off the screen: it shrinks to the desktop.
+        size = {std::min(*options.WIDTH, usable.w), std::min(*options.HEIGHT, usable.h)};
+    }
     size.W = std::max(size.W, MIN_WINDOW_WIDTH);
     size.H = std::max(size.H, MIN_WINDOW_HEIGHT);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -291,11 +318,24 @@ void WINDOW_BACKEND::SHUTDOWN(int) {
 void WINDOW_BACKEND::NOTE_WINDOWED_GEOMETRY() {
     if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
         return;
-    int x = 0, y = 0;
-    SDL_GetWindowSize(window_, &windowed_.WIDTH, &windowed_.HEIGHT);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Without a window manager, X leaves a window that comes out of fullscreen
+    // at the whole display's size for a moment (or for good): that is the
+    // fullscreen size, never one to open at again.
+    SDL_Rect display;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && w >= display.w && h >= display.h) return;
+    windowed_.WIDTH = w;
+    windowed_.HEIGHT = h;
+    // The place of the window's frame, which is what a window manager places
+    // a new window by: the inner corner would bring the window down by its
+    // title bar on every start.
+    int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    windowed_.X = x;
-    windowed_.Y = y;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    windowed_.X = x - left;
+    windowed_.Y = y - top;
 }
 
 void WINDOW_BACKEND::CLOSE() {
@@ -571,6 +611,13 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
         bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         if (!fullscreen) NOTE_WINDOWED_GEOMETRY();
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (fullscreen) {
+            // Back at the size and place it had: X without a window manager
+            // leaves it at the display's size, the picture cut off.
+            SDL_SetWindowSize(window_, windowed_.WIDTH, windowed_.HEIGHT);
+            if (windowed_.X && windowed_.Y) SDL_SetWindowPosition(window_, *windowed_.X, *windowed_.Y);
+        }
+        picture_valid_ = false;
         FORCE_PRESENT();
         break;
     }
@@ -734,6 +781,7 @@ void WINDOW_BACKEND::UPDATE_TITLE() {
     if (replay_over_) title += " \u2014 replay over: Enter plays on, Esc stops";
     else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
+    if (!utf8_titles_) title = ASCII_CAPTION(title);
     SDL_SetWindowTitle(window_, title.c_str());
 }
 

@@ -5,8 +5,10 @@
 
 #ifdef VELMORIA_HAVE_SDL
 #include <SDL.h>
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 
@@ -123,6 +125,76 @@ TEST_F(WindowTitle, TheWindowKeepsItsMinimumSizeAndTellsItsStateAsItCloses) {
     EXPECT_TRUE(told->X.has_value());
     EXPECT_FALSE(told->FULLSCREEN);
     EXPECT_EQ(told->SPEED, 3);
+}
+
+// The window's title reaches a window manager only when the C library's
+// character type is UTF-8 (SDL converts it for WM_NAME and _NET_WM_NAME through
+// it): a program started in the "C" locale, as every program is, takes one.
+TEST_F(WindowTitle, TheTitleIsTakenAsUtf8EvenWhenTheProgramStartsInTheCLocale) {
+    std::setlocale(LC_CTYPE, "C");
+    OPEN(WINDOW_OPTIONS{});
+    EXPECT_STRCASEEQ(nl_langinfo(CODESET), "UTF-8");
+    SET_CAPTION("Velmoria \u2014 turn 2");
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 2");
+    std::setlocale(LC_CTYPE, "C");
+}
+
+TEST(AsciiCaption, KeepsAsciiAndMakesDashesHyphensAndEveryOtherCharacterAQuestionMark) {
+    EXPECT_EQ(ASCII_CAPTION("Velmoria \u2014 turn 2 \u2013 x"), "Velmoria - turn 2 - x");
+    EXPECT_EQ(ASCII_CAPTION("caf\u00e9 \U0001F600!"), "caf? ?!");
+    EXPECT_EQ(ASCII_CAPTION("cut \xE2\x80"), "cut ?");  // a character cut short at the end
+    EXPECT_EQ(ASCII_CAPTION("\x80x"), "?x");
+}
+
+void PRESS_ALT_ENTER(BACKEND& backend) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+    backend.PUMP(false);
+    SDL_PumpEvents();
+    backend.PUMP(false);
+}
+
+// Alt+Enter twice and out: the window is back at its size, which is what it
+// remembers, never the display's; a size the display cannot hold shrinks to it.
+TEST_F(WindowTitle, FullscreenAndBackLeavesTheWindowAtItsOwnSizeAndRemembersThat) {
+    WINDOW_OPTIONS options;
+    options.WIDTH = 800;
+    options.HEIGHT = 600;
+    std::optional<WINDOW_STATE> told;
+    OPEN(options, [&](const WINDOW_STATE& s) { told = s; });
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    PRESS_ALT_ENTER(*backend);
+    EXPECT_TRUE(SDL_GetWindowFlags(WINDOW()) & SDL_WINDOW_FULLSCREEN);
+    PRESS_ALT_ENTER(*backend);
+    EXPECT_FALSE(SDL_GetWindowFlags(WINDOW()) & SDL_WINDOW_FULLSCREEN);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(WINDOW(), &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    // A window left at the display's whole size out of fullscreen (X with no
+    // window manager does that) is not remembered at it.
+    SDL_SetWindowSize(WINDOW(), display.w, display.h);
+    SDL_PumpEvents();
+    backend->PUMP(false);
+    backend->SHUTDOWN(0);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->WIDTH, 800);
+    EXPECT_EQ(told->HEIGHT, 600);
+    EXPECT_FALSE(told->FULLSCREEN);
+
+    SET_BACKEND(nullptr);
+    backend.reset();
+    WINDOW_OPTIONS huge;
+    huge.WIDTH = display.w * 2;
+    huge.HEIGHT = display.h * 2;
+    OPEN(huge);
+    SDL_GetWindowSize(WINDOW(), &w, &h);
+    EXPECT_LE(w, display.w);
+    EXPECT_LE(h, display.h);
 }
 
 }  // namespace
