@@ -30,6 +30,7 @@ struct PROGRAM_OPTIONS {
     std::optional<int> SPEED;
     std::optional<bool> FULLSCREEN;
     std::optional<bool> MOUSE;
+    std::optional<bool> COMFORT;  // --comfort, --vanilla
 };
 
 // "velmoria 2.0.0 (V 2.00 : November 1990)".

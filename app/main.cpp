@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/folders.h"
 #include "app/settings.h"
+#include "display/comfort.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "program/program.h"
@@ -69,6 +70,8 @@ void remember_window(const WINDOW_STATE& state) {
     final_state.SPEED = state.SPEED;
     // Only a game that had a mouse to choose from says anything about the choice.
     if (MOUSE_PRESENT) final_state.MOUSE = USING_MOUSE;
+    final_state.COMFORT = COMFORT_MODE;
+    final_state.HIGH_CONTRAST = HIGH_CONTRAST;
     std::string error;
     if (!WRITE_SETTINGS(settings_file, SETTINGS_TO_KEEP(remembered, final_state, options), error))
         SAY(error);
@@ -131,6 +134,8 @@ int main(int argc, char** argv) {
     if (options.HEADLESS) {
         // Headless runs are scripts and tests: no remembered settings, and the
         // current directory stays the game's folder unless --dir says otherwise.
+        // They play the exact game unless told otherwise.
+        settings.COMFORT = false;
         settings = WITH_OVERRIDES(settings, options);
         HEADLESS_OPTIONS headless;
         headless.SCRIPT_PATH = options.SCRIPT_PATH;
@@ -189,7 +194,13 @@ int main(int argc, char** argv) {
     // given here wins, as the seed given here does.
     if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();
     if (!settings.MOUSE) USING_MOUSE = false;
-    if (!options.RECORD_PATH.empty() && !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, error)) {
+    // So is its comfort mode, which decides what its prompts accept: a journal
+    // from before the mode was written down played the exact game.
+    if (script && !options.COMFORT) settings.COMFORT = script->COMFORT().value_or(false);
+    COMFORT_MODE = settings.COMFORT;
+    HIGH_CONTRAST = settings.HIGH_CONTRAST;
+    if (!options.RECORD_PATH.empty() &&
+        !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, settings.COMFORT, error)) {
         SAY(error);
         return 2;
     }

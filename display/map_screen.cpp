@@ -7,6 +7,7 @@
 #endif
 
 #include "console/file_utils.h"
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/mouse.h"
@@ -150,6 +151,7 @@ void SEE_EGA_MAP() {
     SHOW_MOUSE();
     COLOUR_MAP_REGIONS();
     UPDATE_MAP_FIGURES();
+    DRAW_WHOSE_TURN();
 }
 
 void REDRAW_MAP() {

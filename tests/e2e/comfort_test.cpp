@@ -1,0 +1,215 @@
+// The comfort layer through the real program: what it shows and says, that a
+// headless run is the exact game unless asked, that a journal replays in the
+// mode it was played in, and that a seeded game plays the same in both modes.
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+constexpr int SCRIPT_DONE = 3;  // the script was used up while the program waited
+
+// Two players, player 2 human, no mouse; player 2 puts its 54 initial armies on
+// region 1 (it holds 1, 7, 8, ...; player 1 holds 2, 4, 5 and 12; region 1
+// is linked to 2, 4 and 35). Two digits end a region's number by themselves.
+std::string HUMAN_PLAYER_2_PLACED() {
+    std::string script =
+        "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter\ntype 2\n"
+        "key Enter Enter Enter Enter\ntype n\nkey Enter\nwait\ntype y\nwait\n";
+    for (int army = 0; army < 54; ++army) script += "type 1\nkey Enter\nwait\n";
+    return script;
+}
+
+// Ten computer players: the setup form's defaults with human player 0.
+const std::string NEW_SIMULATION =
+    "wait\ntype 1\nwait\n"
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+    "type 0\nkey Enter\n"
+    "key Enter\nkey Enter\nkey Enter\n"
+    "type n\n"
+    "key Enter\n"
+    "type y\n";
+
+struct IMAGE {
+    int WIDTH = 0, HEIGHT = 0;
+    std::vector<uint8_t> RGB;
+    bool operator==(const IMAGE&) const = default;
+    // The pixels of rows top..bottom that differ from `other`'s.
+    int DIFFERENT_IN_ROWS(const IMAGE& other, int top, int bottom) const {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                const std::size_t at = 3 * (static_cast<std::size_t>(y) * WIDTH + x);
+                count += RGB[at] != other.RGB[at] || RGB[at + 1] != other.RGB[at + 1] || RGB[at + 2] != other.RGB[at + 2];
+            }
+        return count;
+    }
+};
+
+IMAGE READ_PNG(const std::string& path) {
+    IMAGE image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGB;
+    image.RGB.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.RGB.data(), 0, nullptr)) {
+        image.WIDTH = static_cast<int>(png.width);
+        image.HEIGHT = static_cast<int>(png.height);
+    }
+    png_image_free(&png);
+    return image;
+}
+
+class Comfort : public PROGRAM_RUN {
+protected:
+    // Plays the script with seed 7, a trace and a final PNG; returns the final text.
+    std::string RUN(const std::string& script, const std::string& options, const std::string& name) {
+        EXPECT_EQ(PLAY(script, "--seed 7 --trace '" + PATH(name + ".trace") + "' --final-png '" + PATH(name + ".png") +
+                                   "' " + options),
+                  SCRIPT_DONE)
+            << OUTPUT();
+        return FINAL_TEXT();
+    }
+    static std::string ROW(const std::string& text, int row) {
+        const std::vector<std::string> lines = LINES(text);
+        return row <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)] : "";
+    }
+    static bool STARTS(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+};
+
+}  // namespace
+
+// The layer never reaches the rules: a game of computer players, and a human's
+// game given the same answers, play the same turns with it and without.
+TEST_F(Comfort, ASeededGamePlaysTheSameTurnsWithTheLayerAndWithout) {
+    RUN(NEW_SIMULATION, "--comfort", "comfort");
+    RUN(NEW_SIMULATION, "", "vanilla");
+    const std::string comfort = READ(PATH("comfort.trace"));
+    EXPECT_GT(LINES(comfort).size(), 100u);
+    EXPECT_TRUE(comfort == READ(PATH("vanilla.trace")));
+
+    // Three turns of automove, the reinforcements put one at a time on region
+    // 1: a count of 1 is never refused, and the keys left over when the
+    // placement is done do nothing at the action line.
+    std::string turns = HUMAN_PLAYER_2_PLACED();
+    for (int turn = 0; turn < 3; ++turn) {
+        turns += "key Space\nwait\n";
+        for (int army = 0; army < 12; ++army) turns += "type 1\nkey Enter\nwait\n";
+    }
+    RUN(turns, "--comfort", "human-comfort");
+    RUN(turns, "--vanilla", "human-vanilla");
+    EXPECT_GE(LINES(READ(PATH("human-comfort.trace"))).size(), 4u);
+    EXPECT_TRUE(READ(PATH("human-comfort.trace")) == READ(PATH("human-vanilla.trace")));
+}
+
+// Vanilla is the screen of 1990: the strip above the map and the cells beside
+// the status fields stay empty, and the map shows region numbers alone at a
+// region prompt. Comfort says whose turn it is and which field is yours, and
+// shows each region's armies beside its number.
+TEST_F(Comfort, SaysWhoseTurnItIsMarksYourFieldAndKeepsTheArmiesInSightAtRegionPrompts) {
+    const std::string asked = HUMAN_PLAYER_2_PLACED() + "key a\nwait\n";
+    const std::string vanilla = RUN(asked, "", "vanilla");
+    const std::string comfort = RUN(asked, "--comfort", "comfort");
+
+    EXPECT_EQ(ROW(vanilla, 2), std::string(80, ' '));
+    EXPECT_EQ(ROW(vanilla, 23).substr(0, 17), " r21 a  75       ");
+    EXPECT_EQ(ROW(comfort, 2), "  Turn 1: player 2 (green) to move; you are player 2 (green)" + std::string(20, ' '));
+    EXPECT_EQ(ROW(comfort, 23).substr(0, 22), " r21 a  75      \u263br21");
+    for (const std::string& text : {vanilla, comfort}) EXPECT_TRUE(STARTS(ROW(text, 25), "Attack from region number :"));
+
+    // Apart from the line above it, only the map's figures differ: "1:55" where
+    // vanilla shows "1".
+    const IMAGE plain = READ_PNG(PATH("vanilla.png")), more = READ_PNG(PATH("comfort.png"));
+    ASSERT_EQ(plain.WIDTH, 640);
+    ASSERT_EQ(more.WIDTH, 640);
+    EXPECT_GT(more.DIFFERENT_IN_ROWS(plain, 31, 295), 500);
+    EXPECT_EQ(more.DIFFERENT_IN_ROWS(plain, 28, 30), 0);
+    EXPECT_EQ(more.DIFFERENT_IN_ROWS(plain, 336, 349), 0);
+
+    // The prompt over, the figures are the army counts again, as in vanilla.
+    RUN(asked + "type 0\nkey Enter\nwait\n", "", "vanilla-after");
+    RUN(asked + "type 0\nkey Enter\nwait\n", "--comfort", "comfort-after");
+    EXPECT_EQ(READ_PNG(PATH("comfort-after.png")).DIFFERENT_IN_ROWS(READ_PNG(PATH("vanilla-after.png")), 31, 295), 0);
+}
+
+// Each refused answer says why, on the message line, until a key; vanilla
+// asks again without a word. The attack's size prompt names the most.
+TEST_F(Comfort, EveryRefusedAnswerSaysWhyAndTheSizePromptNamesTheMost) {
+    const std::string turn = HUMAN_PLAYER_2_PLACED();
+    struct CASE {
+        std::string KEYS, COMFORT_LINE, VANILLA_LINE;
+    };
+    const std::vector<CASE> cases = {
+        {"key a\nwait\ntype 5\nkey Enter\nwait\n", "Region 5 is not yours - press a key", "Attack from region number :"},
+        {"key a\nwait\ntype 50\nwait\n", "The regions are 1 to 42 - press a key", "Attack from region number :"},
+        {"key a\nwait\ntype 1\nkey Enter\nwait\ntype 7\nkey Enter\nwait\n", "Region 7 is yours - press a key",
+         "Attack region number :"},
+        {"key a\nwait\ntype 1\nkey Enter\nwait\ntype 12\nwait\n",
+         "Region 12 is not linked to region 1 - press a key", "Enter size of attacking force :"},
+        {"key c\nwait\n", "No set of cards to trade: three alike or one of each - press a key",
+         "(A)ttack  trade (C)ards"},
+        {"key a\nwait\ntype 8\nkey Enter\nwait\n", "Region 8 has no army to spare - press a key",
+         "Attack from region number :"},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_TRUE(STARTS(ROW(RUN(turn + c.KEYS, "--comfort", "comfort"), 25), c.COMFORT_LINE))
+            << c.KEYS << FINAL_TEXT();
+        EXPECT_TRUE(STARTS(ROW(RUN(turn + c.KEYS, "", "vanilla"), 25), c.VANILLA_LINE)) << c.KEYS << FINAL_TEXT();
+    }
+    // Player 1's region 4 is linked to region 1.
+    const std::string sized = RUN(turn + "key a\nwait\ntype 1\nkey Enter\nwait\ntype 4\nkey Enter\nwait\n", "--comfort",
+                                  "sized");
+    EXPECT_TRUE(STARTS(ROW(sized, 25), "Enter size of attacking force (1 - 54) :")) << sized;
+    const std::string too_many = RUN(turn + "key a\nwait\ntype 1\nkey Enter\nwait\ntype 4\nkey Enter\nwait\ntype 55\n"
+                                             "key Enter\nwait\n",
+                                     "--comfort", "too-many");
+    EXPECT_TRUE(STARTS(ROW(too_many, 25), "The force is 1 to 54 armies - press a key")) << too_many;
+}
+
+// An attack out of reach is refused before it is fought: the turn goes on as
+// if it had not been asked for, with its reinforcements, and the history has
+// no lost attack.
+TEST_F(Comfort, AnUnlinkedAttackIsNeitherFoughtNorLogged) {
+    const std::string turn = HUMAN_PLAYER_2_PLACED();
+    // Automove after it: the turn had no attack, so its reinforcements are
+    // placed first, as after an automove alone.
+    const std::string refused = RUN(
+        turn + "key a\nwait\ntype 1\nkey Enter\nwait\ntype 12\nwait\nkey Space\nwait\nkey Space\nwait\n", "--comfort",
+        "refused");
+    EXPECT_TRUE(STARTS(ROW(refused, 25), "7 Army(s) to allocate. Enter Region :")) << refused;
+    EXPECT_TRUE(STARTS(ROW(RUN(turn + "key Space\nwait\n", "--comfort", "plain"), 25), "7 Army(s) to allocate."));
+    const std::string history = RUN(turn + "key a\nwait\ntype 1\nkey Enter\nwait\ntype 12\nwait\nkey Space\n"
+                                           "wait\nkey h\nwait\n",
+                                    "--comfort", "history");
+    EXPECT_EQ(history.find("lost"), std::string::npos) << history;
+    // Vanilla fights it nowhere and logs it as lost.
+    const std::string logged = RUN(turn + "key a\nwait\ntype 1\nkey Enter\nwait\ntype 12\nwait\ntype 3\n"
+                                          "key Enter\nwait\nkey h\nwait\n",
+                                   "", "logged");
+    EXPECT_NE(logged.find("and lost."), std::string::npos) << logged;
+}
+
+// A headless run is vanilla unless its script or the command line says
+// otherwise; a journal names the mode, and its replay plays in it.
+TEST_F(Comfort, HeadlessRunsAreVanillaAndAJournalReplaysInItsMode) {
+    const std::string asked = HUMAN_PLAYER_2_PLACED() + "key a\nwait\ntype 5\nkey Enter\nwait\n";
+    const std::string by_line = RUN("comfort yes\n" + asked, "", "by-line");
+    EXPECT_TRUE(STARTS(ROW(by_line, 25), "Region 5 is not yours")) << by_line;
+    const std::string overridden = RUN("comfort yes\n" + asked, "--vanilla", "overridden");
+    EXPECT_TRUE(STARTS(ROW(overridden, 25), "Attack from region number :")) << overridden;
+
+    RUN(asked, "--comfort --record '" + PATH("session.journal") + "'", "recorded");
+    const std::string recorded = FINAL_TEXT();
+    const std::string journal = READ(PATH("session.journal"));
+    EXPECT_NE(journal.find("\ncomfort yes\n"), std::string::npos) << journal;
+    // The replay: the journal alone, with no option saying the mode.
+    const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +
+                                PATH("session.journal") + "' --final-text '" + PATH("replayed.txt") + "' >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), SCRIPT_DONE);
+    EXPECT_EQ(READ(PATH("replayed.txt")), recorded);
+}
