@@ -20,6 +20,7 @@
 #include "game/game_file.h"
 #include "game/threat.h"
 #include "game/turn_cycle.h"
+#include "game/view.h"
 #include "game/world_data.h"
 #include "interaction/load_dialogue.h"
 #include "interaction/region_entry.h"
@@ -193,8 +194,8 @@ void PROCESS_TURN_COMMAND() {
             CLEAR_LINE(25);
         }
         DISPLAY_REGIONS();
-    } while (!(QUIT || GAME.HUMAN_PLAYER == 0 || GAME.HUMAN_PLAYER != player || KEY == ' ' || KEY == 'M' ||
-               KEY == 'N'));
+    } while (!(QUIT || GAME_REPLACED || GAME.HUMAN_PLAYER == 0 || GAME.HUMAN_PLAYER != player || KEY == ' ' ||
+               KEY == 'M' || KEY == 'N'));
     CURSOR_OFF();
 }
 
@@ -250,7 +251,14 @@ void GENERAL_COMMAND(char CMD) {
             break;
         case 'G':
             CLOSEGRAPH();
-            if (LOAD_SAVED_GAME(false)) SET_REG_DANGER_LEVELS();
+            if (LOAD_SAVED_GAME(false)) {
+                SET_REG_DANGER_LEVELS();
+                // Comfort mode: the turn under way is over, on either game.
+                if (COMFORT_MODE) {
+                    GAME_REPLACED = true;
+                    RESUME_LOADED_GAME();
+                }
+            }
             break;
         default:
             break;

@@ -213,3 +213,32 @@ TEST_F(Comfort, HeadlessRunsAreVanillaAndAJournalReplaysInItsMode) {
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), SCRIPT_DONE);
     EXPECT_EQ(READ(PATH("replayed.txt")), recorded);
 }
+
+// Saved at the human's action line and loaded from the menu: comfort mode
+// resumes at that line, the exact game hands the turn to the next player.
+// Loaded with G in the middle of a later turn: comfort mode starts on the
+// loaded game as the menu's load does, with nothing more of the interrupted turn.
+TEST_F(Comfort, ALoadResumesAtTheSavedActionLineAndALoadDuringPlayStartsCleanly) {
+    const std::string saved = HUMAN_PLAYER_2_PLACED() + "key f\nwait\ntype T1\nkey Enter\nwait\nkey Space\nwait\n";
+    const std::string quit_and_load = "key q\nwait\nkey y\nwait\ntype 2\nwait\ntype T1\nkey Enter\nwait\nkey Space\nwait\n";
+    const std::string comfort = RUN(saved + quit_and_load, "--comfort", "menu-comfort");
+    EXPECT_TRUE(STARTS(ROW(comfort, 2), "  Turn 1: player 2 (green) to move")) << comfort;
+    EXPECT_TRUE(STARTS(ROW(comfort, 25), "(A)ttack")) << comfort;
+    // The quit ends the first game's pass (its line), and no turn is played
+    // after the load before the human's.
+    EXPECT_EQ(LINES(READ(PATH("menu-comfort.trace"))).size(), 1u);
+    RUN(saved + quit_and_load, "", "menu-vanilla");
+    const std::vector<std::string> vanilla = LINES(READ(PATH("menu-vanilla.trace")));
+    ASSERT_EQ(vanilla.size(), 2u);
+    EXPECT_TRUE(STARTS(vanilla[1], "1 1 ")) << "player 1's turn came first";
+
+    // Loaded with G at the action line: the loaded game's turn begins afresh at
+    // its action line, the interrupted one writes no line, and play goes on.
+    const std::string load = "key g\nwait\ntype T1\nkey Enter\nwait\nkey Space\nwait\n";
+    const std::string loaded = RUN(saved + load, "--comfort", "during-play");
+    EXPECT_TRUE(STARTS(ROW(loaded, 2), "  Turn 1: player 2 (green) to move")) << loaded;
+    EXPECT_TRUE(STARTS(ROW(loaded, 25), "(A)ttack")) << loaded;
+    EXPECT_TRUE(READ(PATH("during-play.trace")).empty());
+    const std::string on = RUN(saved + load + "key Space\nwait\n", "--comfort", "played-on");
+    EXPECT_TRUE(STARTS(ROW(on, 25), "7 Army(s) to allocate")) << on;
+}
