@@ -16,6 +16,7 @@
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "platform/caption.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/journal.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
         if (!READ_SETTINGS(settings_file, remembered, error)) SAY(error);
         settings = WITH_OVERRIDES(remembered, options);
         WINDOW_OPTIONS window = window_options_for(settings);
+        // Comfort mode: a close in the middle of a game (its turns captioned) asks first.
+        window.ASK_BEFORE_CLOSING = [] { return COMFORT_MODE && CURRENT_CAPTION() != DEFAULT_CAPTION; };
         if (!options.REPLAY_PATH.empty()) {
             script = READ_SCRIPT(options.REPLAY_PATH, error);
             if (!script) {

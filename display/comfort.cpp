@@ -120,3 +120,39 @@ uint16_t FIGURE_COLOUR(uint16_t FILL, uint16_t NUMBER_COLOUR) {
 }
 
 void FORGET_WHOSE_TURN() { to_move = 0; }
+
+bool ONLY_NEW_KEYS_ANSWER() {
+    if (!COMFORT_MODE || !(GAME.SIMULATION_MODE || GAME.HUMAN_PLAYER == 0 || CURR_PLAYER != GAME.HUMAN_PLAYER))
+        return false;
+    // The window hands over what was typed while the program worked at its
+    // next input read: that is before the question, and counts as such.
+    MACHINE_INPUT_POLL();
+    return true;
+}
+
+namespace {
+// A buffer that holds all it can takes no new key: its oldest answers then.
+bool buffer_full() { return MACHINE_KEYS_WAITING() >= static_cast<std::size_t>(KEY_BUFFER_SLOTS - 1); }
+}  // namespace
+
+bool TAKE_NEW_KEY(std::size_t older) {
+    MACHINE_INPUT_POLL();
+    if (buffer_full()) older = 0;
+    if (MACHINE_KEYS_WAITING() <= older) return false;
+    MACHINE_TAKE_KEY_AFTER(older);
+    return true;
+}
+
+char READ_NEW_KEY(std::size_t older) {
+    for (;;) {
+        if (buffer_full()) older = 0;
+        if (MACHINE_KEYS_WAITING() > older) return static_cast<char>(MACHINE_TAKE_KEY_AFTER(older) & 0xFF);
+        MACHINE_INPUT_WAIT();
+    }
+}
+
+void DROP_KEYS_TYPED_AHEAD() {
+    if (!COMFORT_MODE) return;
+    MACHINE_INPUT_POLL();
+    while (KEY_WAITING()) READKEY();
+}

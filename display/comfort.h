@@ -8,6 +8,7 @@
 // what a computer player does: a game of computer players plays the same in
 // both, and the same input gives the same game in each (a journal names the
 // mode it was played in).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,20 @@ void FORGET_WHOSE_TURN();
 // The mark of the human player's field in the status panel, in the cell left
 // of it; the other fields' cells are blanked.
 void MARK_STATUS_FIELD(int16_t I);
+
+// Keys typed while the computers play. Comfort mode: a question asked in a
+// computer's turn (a wait after an attack, a retreat) takes only a key typed
+// after it appeared, and leaves the earlier ones for whatever reads the
+// keyboard next (the general command between turns); the keys still waiting
+// when the human's own turn begins are dropped. Vanilla takes them in order.
+bool ONLY_NEW_KEYS_ANSWER();
+// The key typed after the `older` oldest ones, waited for (an extended key
+// comes whole: its character 0). A full buffer gives its oldest key.
+char READ_NEW_KEY(std::size_t older);
+// A new key ready (taken out of the buffer when there is one): for a wait that
+// also watches the mouse.
+bool TAKE_NEW_KEY(std::size_t older);
+void DROP_KEYS_TYPED_AHEAD();
 
 // An answer a prompt will not take: its reason on the message line until a
 // key or a button, before the prompt asks again.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/fonts.h"
 #include "platform/snapshot.h"
 
 bool operator==(const VIEW_RECT& a, const VIEW_RECT& b) {
@@ -192,4 +193,24 @@ std::string RESERVE_SCREENSHOT_NAME(const std::string& directory) {
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+void DRAW_BANNER(std::vector<uint32_t>& pixels, std::string_view text) {
+    constexpr uint32_t GROUND = 0xAA0000, INK = 0xFFFFFF;
+    constexpr int CELL_W = 8, CELL_H = 14, MARGIN = 6;
+    const int most = (SCREEN_WIDTH - 2 * MARGIN) / CELL_W;
+    if (static_cast<int>(text.size()) > most) text = text.substr(0, static_cast<std::size_t>(most));
+    const int w = static_cast<int>(text.size()) * CELL_W + 2 * MARGIN, h = CELL_H + 2 * MARGIN;
+    const int left = (SCREEN_WIDTH - w) / 2, top = (SCREEN_HEIGHT - h) / 2;
+    if (pixels.size() < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) return;
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x) pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] = GROUND;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        for (int row = 0; row < CELL_H; ++row)
+            for (int bit = 0; bit < CELL_W; ++bit)
+                if (FONT_8X14[c][row] & (0x80 >> bit))
+                    pixels[static_cast<std::size_t>(top + MARGIN + row) * SCREEN_WIDTH + left + MARGIN +
+                           static_cast<int>(i) * CELL_W + bit] = INK;
+    }
 }

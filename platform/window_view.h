@@ -7,6 +7,7 @@
 // page draws the same overlays.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -83,6 +84,11 @@ void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine);
 // The same with the pointer at (x, y): where the mouse is while the machine has
 // not yet taken its latest moves.
 void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, int x, int y);
+
+// A question of the window's own laid over the middle of the picture (640x350
+// 0xRRGGBB pixels): one line of code page 437 text, white on red, in the 8x14
+// font of the console's cells. The machine's screen is not touched.
+void DRAW_BANNER(std::vector<uint32_t>& pixels, std::string_view text);
 
 // Creates a new, empty screenshot file in `directory` whose name no earlier
 // file has (velmoria-0001.png, velmoria-0002.png, ...) and returns its path;

@@ -144,6 +144,7 @@ private:
     bool DRAIN_EVENTS();
     void RUN_COMMAND(WINDOW_COMMAND command);
     void REQUEST_CLOSE();
+    void SET_CLOSE_QUESTION(bool asking);
     void HALT_IF_CLOSING();
     void SET_MOUSE(int window_x, int window_y);
     void GIVE_KEY(KEY_CODE key);
@@ -198,6 +199,9 @@ private:
     bool replay_over_ = false;               // used up: waiting for the player's choice
     WINDOW_CLOSED closed_;
     WINDOW_STATE windowed_;            // the last size and place out of fullscreen
+    std::function<bool()> ask_before_closing_;
+    bool asking_close_ = false;        // the close question is on the window
+    bool answer_text_ = false;         // the text of the key that answered it is still to come
     std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
     bool utf8_titles_ = true;          // false: the title keeps to ASCII
     int64_t screenshot_note_until_us_ = 0;
@@ -205,6 +209,7 @@ private:
 
 bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed) {
     closed_ = std::move(closed);
+    ask_before_closing_ = options.ASK_BEFORE_CLOSING;
     utf8_titles_ = TAKE_UTF8_CHARACTER_TYPE();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen_by_user = requested && *requested;
@@ -449,11 +454,30 @@ void WINDOW_BACKEND::REST(int64_t us) {
 bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        // A close asked for again while the question is up closes.
+        if (!asking_close_ && !replay_ && ask_before_closing_ && ask_before_closing_()) {
+            SET_CLOSE_QUESTION(true);
+            return false;
+        }
         REQUEST_CLOSE();
         return true;
     case SDL_KEYDOWN: {
         SDL_Scancode scancode = event.key.keysym.scancode;
         uint16_t modifiers = event.key.keysym.mod;
+        if (asking_close_) {
+            // The answer is the window's: the game hears nothing of it.
+            if (event.key.repeat) return false;
+            if (scancode == SDL_SCANCODE_Y) {
+                SET_CLOSE_QUESTION(false);
+                REQUEST_CLOSE();
+                return true;
+            }
+            if (scancode == SDL_SCANCODE_N || scancode == SDL_SCANCODE_ESCAPE) {
+                SET_CLOSE_QUESTION(false);
+                answer_text_ = scancode == SDL_SCANCODE_N;  // its "n" follows as text
+            }
+            return false;
+        }
         WINDOW_COMMAND command = WINDOW_COMMAND_FOR(scancode, modifiers);
         if (command != WINDOW_COMMAND::NONE) {
             if (!event.key.repeat) RUN_COMMAND(command);
@@ -474,7 +498,11 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return false;
     }
     case SDL_TEXTINPUT: {
-        if (replay_) return false;
+        if (answer_text_) {
+            answer_text_ = false;
+            if (event.text.text[0] == 'n' || event.text.text[0] == 'N') return false;
+        }
+        if (replay_ || asking_close_) return false;
         bool any = false;
         for (const KEY_CODE& key : DOS_KEYS_FOR_TEXT(event.text.text)) {
             GIVE_KEY(key);
@@ -488,7 +516,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (replay_) return false;
+        if (replay_ || asking_close_) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) mouse_left_ = down;
         else if (event.button.button == SDL_BUTTON_RIGHT) mouse_right_ = down;
@@ -634,6 +662,13 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
     }
 }
 
+void WINDOW_BACKEND::SET_CLOSE_QUESTION(bool asking) {
+    asking_close_ = asking;
+    picture_valid_ = false;
+    FORCE_PRESENT();
+    UPDATE_TITLE();
+}
+
 void WINDOW_BACKEND::REQUEST_CLOSE() {
     if (closing_) return;
     closing_ = true;
@@ -710,6 +745,7 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
 void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view) {
     // The text cursor is drawn over the view, sharp at any size.
     COMPOSE_FRAME(overlay, false);
+    if (asking_close_) DRAW_BANNER(shown_, CLOSE_QUESTION);
     SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
 
     picture_valid_ = true;
@@ -781,6 +817,7 @@ void WINDOW_BACKEND::UPDATE_TITLE() {
     if (replay_over_) title += " \u2014 replay over: Enter plays on, Esc stops";
     else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
+    if (asking_close_) title += " \u2014 " + std::string(CLOSE_QUESTION);
     if (!utf8_titles_) title = ASCII_CAPTION(title);
     SDL_SetWindowTitle(window_, title.c_str());
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/message_line.h"
 #include "display_fixture.h"
@@ -170,6 +171,41 @@ TEST_F(YesOrNoTest, OnlyYAndNAnswer) {
     EXPECT_TRUE(YES_OR_NO("Retreat"));
     feeder.SCRIPT({"N"});
     EXPECT_FALSE(YES_OR_NO("Retreat"));
+}
+
+// Comfort mode, in a computer's turn: keys typed before a question appeared do
+// not answer it, and stay for the next reader of the keyboard (the general
+// command between turns). Vanilla takes them as they come.
+TEST_F(YesOrNoTest, InAComputersTurnComfortTakesOnlyKeysTypedAfterTheQuestion) {
+    GAME.HUMAN_PLAYER = 2;
+    CURR_PLAYER = 1;
+    GAME.SIMULATION_MODE = false;
+    for (bool comfort : {false, true}) {
+        SCOPED_TRACE(comfort);
+        COMFORT_MODE = comfort;
+        while (MACHINE_KEY_WAITING()) MACHINE_POP_KEY();
+        MACHINE_PUSH_KEY('y', 0x15);
+        feeder.SCRIPT({"n"});
+        EXPECT_EQ(YES_OR_NO("Retreat"), !comfort);
+        EXPECT_EQ(MACHINE_KEYS_WAITING(), comfort ? 1u : 0u);
+        if (comfort) {
+            EXPECT_EQ(MACHINE_POP_KEY() & 0xFF, 'y');
+        }
+
+        MACHINE_PUSH_KEY('q', 0x10);
+        MACHINE_PUSH_KEY(' ', 0x39);
+        feeder.SCRIPT({"x"});
+        WAIT();
+        // Vanilla's wait took the q; comfort's took the x typed while it waited.
+        ASSERT_EQ(MACHINE_KEYS_WAITING(), comfort ? 2u : 1u);
+        EXPECT_EQ(MACHINE_POP_KEY() & 0xFF, comfort ? 'q' : ' ');
+        while (MACHINE_KEY_WAITING()) MACHINE_POP_KEY();
+    }
+    // In the human's own turn comfort takes the keys as they come.
+    CURR_PLAYER = 2;
+    MACHINE_PUSH_KEY('y', 0x15);
+    EXPECT_TRUE(YES_OR_NO("Retreat"));
+    COMFORT_MODE = false;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "display/caption.h"
@@ -195,6 +196,55 @@ TEST_F(WindowTitle, FullscreenAndBackLeavesTheWindowAtItsOwnSizeAndRemembersThat
     SDL_GetWindowSize(WINDOW(), &w, &h);
     EXPECT_LE(w, display.w);
     EXPECT_LE(h, display.h);
+}
+
+void PUSH_KEY(BACKEND& backend, SDL_Scancode scancode, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    SDL_PushEvent(&e);
+    if (text) {
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        std::strncpy(t.text.text, text, sizeof t.text.text - 1);
+        SDL_PushEvent(&t);
+    }
+    backend.PUMP(false);
+}
+
+void PUSH_QUIT(BACKEND& backend) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    backend.PUMP(false);
+}
+
+// A close that would end a game asks first, on the window's own overlay: N
+// plays on, Y closes (the program ends as by its own exit); the answer never
+// reaches the game. A close that would end nothing closes at once.
+TEST_F(WindowTitle, AClosingWindowAsksFirstWhenItWouldEndAGame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WINDOW_OPTIONS options;
+    options.ASK_BEFORE_CLOSING = [] { return true; };
+    OPEN(options);
+    SET_CAPTION("Velmoria \u2014 turn 2");
+    PUSH_QUIT(*backend);
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 2 \u2014 " + std::string(CLOSE_QUESTION));
+    PUSH_KEY(*backend, SDL_SCANCODE_N, "n");
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 turn 2");
+    EXPECT_FALSE(MACHINE_KEY_WAITING()) << "the answer is not the game's";
+    PUSH_KEY(*backend, SDL_SCANCODE_A, "a");
+    EXPECT_TRUE(MACHINE_KEY_WAITING()) << "the game hears its keys again";
+    PUSH_QUIT(*backend);
+    EXPECT_EXIT(PUSH_KEY(*backend, SDL_SCANCODE_Y, "y"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WindowTitle, AClosingWindowWithNothingToLoseClosesAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WINDOW_OPTIONS options;
+    options.ASK_BEFORE_CLOSING = [] { return false; };
+    OPEN(options);
+    EXPECT_EXIT(PUSH_QUIT(*backend), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
