@@ -20,7 +20,7 @@ constexpr const char* DESCRIPTION =
 
 // The option table. Every option has one line of help; --help lists them in this order.
 void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int& speed, bool& fullscreen, bool& mouse,
-                         bool& comfort) {
+                         bool& comfort, bool& contrast) {
     app.add_flag("--headless", o.HEADLESS, "run without a window, input from --script (for tests and scripts)");
     app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
     app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
@@ -41,6 +41,8 @@ void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int&
     app.add_flag("--comfort,!--vanilla", comfort,
                  "play with the comfort layer (the window's default; F10 changes it), or the exact game of 1990 "
                  "(the default of headless runs)");
+    app.add_flag("--high-contrast,!--normal-contrast", contrast,
+                 "comfort: army figures and status panel in colours that stand out, or in the game's own");
     app.add_option("--dir", o.GAME_FOLDER, "play in this folder: saved games and screenshots go there (made if missing)")->type_name("DIR");
     app.add_option("--data", o.DATA_FOLDER, "the folder of the shipped world, map, icon and help files")
         ->check(CLI::ExistingDirectory)
@@ -63,8 +65,8 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     app.get_formatter()->column_width(26);
     uint32_t seed = 0;
     int speed = 1;
-    bool fullscreen = false, mouse = true, comfort = true;
-    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse, comfort);
+    bool fullscreen = false, mouse = true, comfort = true, contrast = false;
+    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse, comfort, contrast);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -95,6 +97,7 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;
     if (app.get_option("--mouse")->count() > 0) options.MOUSE = mouse;
     if (app.get_option("--comfort")->count() > 0) options.COMFORT = comfort;
+    if (app.get_option("--high-contrast")->count() > 0) options.HIGH_CONTRAST = contrast;
     return PARSE_RESULT::RUN;
 }
 
@@ -103,6 +106,7 @@ SETTINGS WITH_OVERRIDES(SETTINGS settings, const PROGRAM_OPTIONS& options) {
     if (options.FULLSCREEN) settings.FULLSCREEN = *options.FULLSCREEN;
     if (options.MOUSE) settings.MOUSE = *options.MOUSE;
     if (options.COMFORT) settings.COMFORT = *options.COMFORT;
+    if (options.HIGH_CONTRAST) settings.HIGH_CONTRAST = *options.HIGH_CONTRAST;
     return settings;
 }
 
@@ -112,5 +116,7 @@ SETTINGS SETTINGS_TO_KEEP(const SETTINGS& remembered, const SETTINGS& final_stat
     if (options.FULLSCREEN && final_state.FULLSCREEN == *options.FULLSCREEN) keep.FULLSCREEN = remembered.FULLSCREEN;
     if (options.MOUSE && final_state.MOUSE == *options.MOUSE) keep.MOUSE = remembered.MOUSE;
     if (options.COMFORT && final_state.COMFORT == *options.COMFORT) keep.COMFORT = remembered.COMFORT;
+    if (options.HIGH_CONTRAST && final_state.HIGH_CONTRAST == *options.HIGH_CONTRAST)
+        keep.HIGH_CONTRAST = remembered.HIGH_CONTRAST;
     return keep;
 }

@@ -31,6 +31,7 @@ struct PROGRAM_OPTIONS {
     std::optional<bool> FULLSCREEN;
     std::optional<bool> MOUSE;
     std::optional<bool> COMFORT;  // --comfort, --vanilla
+    std::optional<bool> HIGH_CONTRAST;
 };
 
 // "velmoria 2.0.0 (V 2.00 : November 1990)".

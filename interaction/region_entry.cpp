@@ -30,10 +30,14 @@ bool human_region_with_spare_armies(int16_t r) {
 int16_t read_region(const std::string& S, int16_t lowest) {
     SHOW_MAP_REGIONS();
     int16_t r;
+    // Comfort mode: Esc leaves a prompt that 0 leaves.
+    ESC_LEAVES_FIELDS = COMFORT_MODE && lowest == 0;
     do {
         r = READ_INT(1, 25, 2, S);
-        if (r < lowest || r > MAX_REG) REFUSE("The regions are 1 to " + INT_STR(MAX_REG));
+        if (FIELD_LEFT) r = 0;
+        else if (r < lowest || r > MAX_REG) REFUSE("The regions are 1 to " + INT_STR(MAX_REG));
     } while (r < lowest || r > MAX_REG);
+    ESC_LEAVES_FIELDS = false;
     UPDATE_MAP_FIGURES();
     return r;
 }

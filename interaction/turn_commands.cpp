@@ -77,8 +77,11 @@ void attack_dialogue() {
             if (SOURCE != 0 && !can_attack_from(SOURCE)) REFUSE(not_a_source(SOURCE));
         } while (SOURCE != 0 && !can_attack_from(SOURCE));
         if (SOURCE != 0) {
+            // Comfort mode: 0 or Esc calls the attack off; the exact game has no way out here.
             do {
-                TARGET = INPUT_REGION("Attack region number :");
+                TARGET = COMFORT_MODE ? INPUT_REGION_OR_EXIT("Attack region number (0 = none) :")
+                                      : INPUT_REGION("Attack region number :");
+                if (TARGET == 0) return;
                 if (REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER) REFUSE("Region " + INT_STR(TARGET) + " is yours");
             } while (REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER);
         }
@@ -95,10 +98,14 @@ void attack_dialogue() {
     const int16_t most = static_cast<int16_t>(REGIONS[SOURCE].ARMIES - 1);
     const std::string size_prompt = COMFORT_MODE ? "Enter size of attacking force (1 - " + INT_STR(most) + ") :"
                                                  : "Enter size of attacking force :";
+    ESC_LEAVES_FIELDS = COMFORT_MODE;  // Esc calls the attack off
     do {
         SIZE = READ_INT(1, 25, 3, size_prompt);
+        if (FIELD_LEFT) break;
         if (!(SIZE > 0 && SIZE < REGIONS[SOURCE].ARMIES)) REFUSE("The force is 1 to " + INT_STR(most) + " armies");
     } while (!(SIZE > 0 && SIZE < REGIONS[SOURCE].ARMIES));
+    ESC_LEAVES_FIELDS = false;
+    if (FIELD_LEFT) return;
     // The link is ATTACK's to check: an attack on a region out of reach is
     // fought nowhere and only logged as lost.
     if (ATTACK(static_cast<int16_t>(SOURCE), static_cast<int16_t>(TARGET), SIZE) && !CARD_GIVEN) {

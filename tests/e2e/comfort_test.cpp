@@ -38,6 +38,10 @@ struct IMAGE {
     int WIDTH = 0, HEIGHT = 0;
     std::vector<uint8_t> RGB;
     bool operator==(const IMAGE&) const = default;
+    uint32_t AT(int x, int y) const {
+        const uint8_t* p = &RGB[3 * (static_cast<std::size_t>(y) * WIDTH + x)];
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
     // The pixels of rows top..bottom that differ from `other`'s.
     int DIFFERENT_IN_ROWS(const IMAGE& other, int top, int bottom) const {
         int count = 0;
@@ -241,4 +245,42 @@ TEST_F(Comfort, ALoadResumesAtTheSavedActionLineAndALoadDuringPlayStartsCleanly)
     EXPECT_TRUE(READ(PATH("during-play.trace")).empty());
     const std::string on = RUN(saved + load + "key Space\nwait\n", "--comfort", "played-on");
     EXPECT_TRUE(STARTS(ROW(on, 25), "7 Army(s) to allocate")) << on;
+}
+
+// Comfort mode: Esc leaves every prompt of an attack (the target's too, which
+// vanilla cannot leave), and the history says how to go back to the map.
+TEST_F(Comfort, EscCallsAnAttackOffAndTheHistorySaysHowToGoBack) {
+    const std::string turn = HUMAN_PLAYER_2_PLACED();
+    const std::vector<std::string> escapes = {
+        "key a\nwait\nkey Esc\nwait\n",
+        "key a\nwait\ntype 1\nkey Enter\nwait\nkey Esc\nwait\n",
+        "key a\nwait\ntype 1\nkey Enter\nwait\ntype 4\nkey Enter\nwait\nkey Esc\nwait\n",
+    };
+    for (const std::string& keys : escapes) {
+        const std::string comfort = RUN(turn + keys, "--comfort", "comfort");
+        EXPECT_TRUE(STARTS(ROW(comfort, 25), "(A)ttack")) << keys << comfort;
+        EXPECT_TRUE(READ(PATH("comfort.trace")).empty()) << "no attack, the turn goes on";
+        EXPECT_FALSE(STARTS(ROW(RUN(turn + keys, "", "vanilla"), 25), "(A)ttack")) << keys;
+    }
+    const std::string history = RUN(turn + "key h\nwait\n", "--comfort", "history");
+    EXPECT_NE(ROW(history, 23).find("press any key to return to the map"), std::string::npos) << history;
+    EXPECT_EQ(RUN(turn + "key h\nwait\n", "", "plain").find("press any key"), std::string::npos);
+}
+
+// High contrast: the status panel on black instead of dark blue, and figures
+// in other colours; without the comfort layer it changes nothing.
+TEST_F(Comfort, HighContrastPutsThePanelOnBlackAndRecoloursTheFigures) {
+    const std::string asked = HUMAN_PLAYER_2_PLACED();
+    RUN(asked, "--comfort", "normal");
+    RUN(asked, "--comfort --high-contrast", "high");
+    RUN(asked, "--high-contrast", "vanilla-high");
+    RUN(asked, "", "vanilla");
+    const IMAGE normal = READ_PNG(PATH("normal.png")), high = READ_PNG(PATH("high.png"));
+    ASSERT_EQ(normal.WIDTH, 640);
+    ASSERT_EQ(high.WIDTH, 640);
+    // Column 13 of row 23: the blank end of player 1's field.
+    EXPECT_EQ(normal.AT(12 * 8 + 3, 22 * 14 + 3), 0x0000AAu);
+    EXPECT_EQ(high.AT(12 * 8 + 3, 22 * 14 + 3), 0x000000u);
+    EXPECT_GT(high.DIFFERENT_IN_ROWS(normal, 31, 295), 100);
+    EXPECT_TRUE(READ_PNG(PATH("vanilla-high.png")) == READ_PNG(PATH("vanilla.png")));
 }
