@@ -49,6 +49,9 @@ WINDOW_OPTIONS window_options_for(const SETTINGS& s) {
     w.HEIGHT = s.WINDOW_HEIGHT;
     w.X = s.WINDOW_X;
     w.Y = s.WINDOW_Y;
+    w.COMFORT = s.COMFORT;
+    w.HIGH_CONTRAST = s.HIGH_CONTRAST;
+    w.SHARP_SCALING = s.SHARP_SCALING;
     return w;
 }
 #endif
@@ -71,8 +74,10 @@ void remember_window(const WINDOW_STATE& state) {
     final_state.SPEED = state.SPEED;
     // Only a game that had a mouse to choose from says anything about the choice.
     if (MOUSE_PRESENT) final_state.MOUSE = USING_MOUSE;
-    final_state.COMFORT = COMFORT_MODE;
-    final_state.HIGH_CONTRAST = HIGH_CONTRAST;
+    // The settings page's choices, the comfort layer's for the next start.
+    final_state.COMFORT = state.COMFORT;
+    final_state.HIGH_CONTRAST = state.HIGH_CONTRAST;
+    final_state.SHARP_SCALING = state.SHARP_SCALING;
     std::string error;
     if (!WRITE_SETTINGS(settings_file, SETTINGS_TO_KEEP(remembered, final_state, options), error))
         SAY(error);

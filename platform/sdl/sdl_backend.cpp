@@ -145,6 +145,9 @@ private:
     void RUN_COMMAND(WINDOW_COMMAND command);
     void REQUEST_CLOSE();
     void SET_CLOSE_QUESTION(bool asking);
+    void SHOW_SETTINGS(bool shown);
+    void SETTINGS_KEY(SDL_Scancode scancode);
+    std::vector<std::string> SETTINGS_LINES() const;
     void HALT_IF_CLOSING();
     void SET_MOUSE(int window_x, int window_y);
     void GIVE_KEY(KEY_CODE key);
@@ -202,6 +205,11 @@ private:
     std::function<bool()> ask_before_closing_;
     bool asking_close_ = false;        // the close question is on the window
     bool answer_text_ = false;         // the text of the key that answered it is still to come
+    // The settings page (F10): whether it is up, its marked line, and its choices.
+    bool settings_page_ = false;
+    int page_line_ = 0;
+    bool comfort_ = true, high_contrast_ = false, sharp_ = false;
+    bool comfort_at_start_ = true, high_contrast_at_start_ = false;
     std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
     bool utf8_titles_ = true;          // false: the title keeps to ASCII
     int64_t screenshot_note_until_us_ = 0;
@@ -210,6 +218,9 @@ private:
 bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed) {
     closed_ = std::move(closed);
     ask_before_closing_ = options.ASK_BEFORE_CLOSING;
+    comfort_ = comfort_at_start_ = options.COMFORT;
+    high_contrast_ = high_contrast_at_start_ = options.HIGH_CONTRAST;
+    sharp_ = options.SHARP_SCALING;
     utf8_titles_ = TAKE_UTF8_CHARACTER_TYPE();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen_by_user = requested && *requested;
@@ -313,6 +324,9 @@ void WINDOW_BACKEND::SHUTDOWN(int) {
         WINDOW_STATE state = windowed_;
         state.FULLSCREEN = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         state.SPEED = SPEED();
+        state.COMFORT = comfort_;
+        state.HIGH_CONTRAST = high_contrast_;
+        state.SHARP_SCALING = sharp_;
         closed_(state);
     }
     CLOSE();
@@ -464,6 +478,11 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
     case SDL_KEYDOWN: {
         SDL_Scancode scancode = event.key.keysym.scancode;
         uint16_t modifiers = event.key.keysym.mod;
+        WINDOW_COMMAND command = WINDOW_COMMAND_FOR(scancode, modifiers);
+        if (settings_page_ && command != WINDOW_COMMAND::SETTINGS) {
+            if (!event.key.repeat || scancode == SDL_SCANCODE_UP || scancode == SDL_SCANCODE_DOWN) SETTINGS_KEY(scancode);
+            return false;
+        }
         if (asking_close_) {
             // The answer is the window's: the game hears nothing of it.
             if (event.key.repeat) return false;
@@ -478,7 +497,6 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
             }
             return false;
         }
-        WINDOW_COMMAND command = WINDOW_COMMAND_FOR(scancode, modifiers);
         if (command != WINDOW_COMMAND::NONE) {
             if (!event.key.repeat) RUN_COMMAND(command);
             return false;
@@ -498,6 +516,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return false;
     }
     case SDL_TEXTINPUT: {
+        if (settings_page_) return false;
         if (answer_text_) {
             answer_text_ = false;
             if (event.text.text[0] == 'n' || event.text.text[0] == 'N') return false;
@@ -516,7 +535,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (replay_ || asking_close_) return false;
+        if (replay_ || asking_close_ || settings_page_) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) mouse_left_ = down;
         else if (event.button.button == SDL_BUTTON_RIGHT) mouse_right_ = down;
@@ -551,7 +570,15 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
 void WINDOW_BACKEND::SET_MOUSE(int window_x, int window_y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    SCREEN_POINT p = WINDOW_TO_SCREEN(window_x, window_y, w, h);
+    // In the renderer's pixels, which the view is laid out in (more than the
+    // window's points on a display of high density).
+    int out_w = w, out_h = h;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (w > 0 && h > 0) {
+        window_x = static_cast<int>(int64_t{window_x} * out_w / w);
+        window_y = static_cast<int>(int64_t{window_y} * out_h / h);
+    }
+    SCREEN_POINT p = WINDOW_TO_SCREEN(window_x, window_y, out_w, out_h, sharp_);
     GIVE_MOUSE(p.X, p.Y, mouse_left_, mouse_right_);
 }
 
@@ -657,9 +684,73 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
         NEXT_PACE();
         UPDATE_TITLE();
         break;
+    case WINDOW_COMMAND::SETTINGS:
+        SHOW_SETTINGS(!settings_page_);
+        break;
     case WINDOW_COMMAND::NONE:
         break;
     }
+}
+
+// --- The settings page: the window's own, over the picture; the game goes on
+// underneath and hears none of its keys.
+
+void WINDOW_BACKEND::SHOW_SETTINGS(bool shown) {
+    settings_page_ = shown;
+    picture_valid_ = false;
+    FORCE_PRESENT();
+    UPDATE_TITLE();
+}
+
+std::vector<std::string> WINDOW_BACKEND::SETTINGS_LINES() const {
+    const auto on = [](bool b) { return std::string(b ? "on" : "off"); };
+    const auto later = [&](bool now, bool at_start) {
+        return now == at_start ? std::string() : std::string(" (from the next start)");
+    };
+    const std::string pace = SPEED() == 0   ? "unthrottled"
+                             : SPEED() == 1 ? "a machine of 1990"
+                                            : std::to_string(SPEED()) + " times faster";
+    return {
+        "Velmoria settings",
+        "",
+        "Comfort layer: " + on(comfort_) + later(comfort_, comfort_at_start_),
+        "High contrast: " + on(high_contrast_) + later(high_contrast_, high_contrast_at_start_),
+        "Pace: " + pace,
+        std::string("Scaling: ") + (sharp_ ? "sharp, whole multiples only" : "smooth, as a monitor of 1990"),
+        "",
+        "Up, Down: choose   Enter, Space: change   F10, Esc: back",
+    };
+}
+
+void WINDOW_BACKEND::SETTINGS_KEY(SDL_Scancode scancode) {
+    constexpr int FIRST = 2, LAST = 5;  // the lines that can be changed
+    switch (scancode) {
+    case SDL_SCANCODE_ESCAPE:
+        SHOW_SETTINGS(false);
+        return;
+    case SDL_SCANCODE_UP:
+        page_line_ = std::max(0, page_line_ - 1);
+        break;
+    case SDL_SCANCODE_DOWN:
+        page_line_ = std::min(LAST - FIRST, page_line_ + 1);
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+        switch (page_line_ + FIRST) {
+        case 2: comfort_ = !comfort_; break;
+        case 3: high_contrast_ = !high_contrast_; break;
+        case 4: NEXT_PACE(); break;
+        case 5: sharp_ = !sharp_; break;
+        default: break;
+        }
+        break;
+    default:
+        return;
+    }
+    SHOW_SETTINGS(true);
 }
 
 void WINDOW_BACKEND::SET_CLOSE_QUESTION(bool asking) {
@@ -713,7 +804,7 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
     OVERLAY_STATE overlay = OVERLAY(now);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    VIEW_RECT view = FIT_VIEW(out_w, out_h);
+    VIEW_RECT view = FIT_VIEW(out_w, out_h, sharp_);
     bool picture_changed = !picture_valid_ || MACHINE.FRAME_SERIAL != presented_serial_ ||
                            overlay.POINTER != presented_overlay_.POINTER ||
                            overlay.POINTER_X != presented_overlay_.POINTER_X ||
@@ -746,6 +837,7 @@ void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT
     // The text cursor is drawn over the view, sharp at any size.
     COMPOSE_FRAME(overlay, false);
     if (asking_close_) DRAW_BANNER(shown_, CLOSE_QUESTION);
+    else if (settings_page_) DRAW_PAGE(shown_, SETTINGS_LINES(), page_line_ + 2);
     SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
 
     picture_valid_ = true;
@@ -818,6 +910,7 @@ void WINDOW_BACKEND::UPDATE_TITLE() {
     else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
     if (asking_close_) title += " \u2014 " + std::string(CLOSE_QUESTION);
+    else if (settings_page_) title += " \u2014 settings (F10 goes back)";
     if (!utf8_titles_) title = ASCII_CAPTION(title);
     SDL_SetWindowTitle(window_, title.c_str());
 }

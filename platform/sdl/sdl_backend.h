@@ -26,6 +26,9 @@ struct WINDOW_OPTIONS {
     // player may want to keep (a game in progress, in comfort mode). The window
     // then asks first, on its own overlay and with keys the game never sees.
     std::function<bool()> ASK_BEFORE_CLOSING;
+    // The settings page's choices (F10): the comfort layer and its high
+    // contrast, which take effect at the next start, and sharp scaling.
+    bool COMFORT = true, HIGH_CONTRAST = false, SHARP_SCALING = false;
 };
 
 // The window's question before a close that would end a game in progress.
@@ -39,6 +42,7 @@ struct WINDOW_STATE {
     std::optional<int> X, Y;  // none: never shown out of fullscreen
     bool FULLSCREEN = false;
     int SPEED = 1;
+    bool COMFORT = true, HIGH_CONTRAST = false, SHARP_SCALING = false;
 };
 using WINDOW_CLOSED = std::function<void(const WINDOW_STATE&)>;
 

@@ -247,5 +247,37 @@ TEST_F(WindowTitle, AClosingWindowWithNothingToLoseClosesAtOnce) {
     EXPECT_EXIT(PUSH_QUIT(*backend), ::testing::ExitedWithCode(0), "");
 }
 
+// F10: the window's settings page, over the picture, with keys the game never
+// hears. Pace and scaling change at once; the comfort layer and its contrast
+// are told as the window closes, for the next start.
+TEST_F(WindowTitle, TheSettingsPageChangesPaceScalingAndTheComfortOptions) {
+    WINDOW_OPTIONS options;
+    options.WIDTH = 1280;
+    options.HEIGHT = 1050;
+    std::optional<WINDOW_STATE> told;
+    OPEN(options, [&](const WINDOW_STATE& s) { told = s; });
+    PUSH_KEY(*backend, SDL_SCANCODE_F10, nullptr);
+    EXPECT_EQ(TITLE(), "Velmoria \u2014 settings (F10 goes back)");
+    PUSH_KEY(*backend, SDL_SCANCODE_RETURN, nullptr);  // comfort off
+    PUSH_KEY(*backend, SDL_SCANCODE_DOWN, nullptr);
+    PUSH_KEY(*backend, SDL_SCANCODE_SPACE, " ");       // high contrast on
+    PUSH_KEY(*backend, SDL_SCANCODE_DOWN, nullptr);
+    PUSH_KEY(*backend, SDL_SCANCODE_RETURN, nullptr);  // the next pace
+    PUSH_KEY(*backend, SDL_SCANCODE_DOWN, nullptr);
+    PUSH_KEY(*backend, SDL_SCANCODE_RETURN, nullptr);  // sharp
+    PUSH_KEY(*backend, SDL_SCANCODE_X, "x");
+    EXPECT_FALSE(MACHINE_KEY_WAITING()) << "the page's keys are not the game's";
+    PUSH_KEY(*backend, SDL_SCANCODE_F10, nullptr);
+    EXPECT_EQ(TITLE().find("settings"), std::string::npos);
+    PUSH_KEY(*backend, SDL_SCANCODE_A, "a");
+    EXPECT_TRUE(MACHINE_KEY_WAITING());
+    backend->SHUTDOWN(0);
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(told->COMFORT);
+    EXPECT_TRUE(told->HIGH_CONTRAST);
+    EXPECT_TRUE(told->SHARP_SCALING);
+    EXPECT_NE(told->SPEED, 1);
+}
+
 }  // namespace
 #endif
