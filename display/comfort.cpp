@@ -44,6 +44,17 @@ void write_in(uint16_t colour, const std::string& text) {
     WRITE(text);
 }
 
+// Text written in parts, each in its colour, cut where the room ends: a write
+// past the row's end would go on in the row below, on the map.
+struct PARTS {
+    std::size_t ROOM;
+    void ADD(uint16_t colour, const std::string& text) {
+        const std::string shown = text.substr(0, ROOM);
+        ROOM -= shown.size();
+        if (!shown.empty()) write_in(colour, shown);
+    }
+};
+
 std::string player_words(int16_t p) { return "player " + INT_STR(p) + " (" + COLOUR_NAME(PLAYER_COLS[p]) + ")"; }
 
 // "Turn 12: player 3 (light red) to move; you are player 1 (light cyan)", each
@@ -53,18 +64,19 @@ void draw_line() {
     TEXTBACKGROUND(0);
     write_in(15, std::string(LINE_TO - LINE_FROM + 1, ' '));
     GOTOXY(LINE_FROM, LINE_ROW);
-    write_in(15, "Turn " + INT_STR(GAME.TURN));
+    PARTS line{LINE_TO - LINE_FROM + 1};
+    line.ADD(15, "Turn " + INT_STR(GAME.TURN));
     if (is_player(to_move)) {
-        write_in(15, ": ");
-        write_in(PLAYER_COLS[to_move], player_words(to_move));
-        write_in(15, " to move");
+        line.ADD(15, ": ");
+        line.ADD(PLAYER_COLS[to_move], player_words(to_move));
+        line.ADD(15, " to move");
     }
     const int16_t human = GAME.SIMULATION_MODE ? int16_t{0} : GAME.HUMAN_PLAYER;
     if (is_player(human)) {
-        write_in(15, "; you are ");
-        write_in(PLAYER_COLS[human], player_words(human));
+        line.ADD(15, "; you are ");
+        line.ADD(PLAYER_COLS[human], player_words(human));
     } else {
-        write_in(15, "; simulation");
+        line.ADD(15, "; simulation");
     }
 }
 

@@ -173,6 +173,28 @@ TEST_F(YesOrNoTest, OnlyYAndNAnswer) {
     EXPECT_FALSE(YES_OR_NO("Retreat"));
 }
 
+// The whose-turn line keeps to row 2, however long its numbers and colour
+// names, and leaves the cursor and colours as it found them; vanilla draws
+// nothing.
+TEST_F(DisplayTest, TheWhoseTurnLineKeepsToItsRowAndLeavesTheConsoleAsItWas) {
+    SCREEN_0();
+    GAME.NUM_PLAYERS = 10;
+    GAME.TURN = 32767;
+    GAME.HUMAN_PLAYER = 10;  // light blue: with the highest turn, the longest line
+    GOTOXY(7, 25);
+    TEXTCOLOR(12);
+    SHOW_WHOSE_TURN(10);
+    EXPECT_EQ(TEXT_ROW(2), std::string(80, ' ')) << "vanilla";
+    COMFORT_MODE = true;
+    SHOW_WHOSE_TURN(10);
+    COMFORT_MODE = false;
+    EXPECT_EQ(TEXT_ROW(2), "  Turn 32767: player 10 (light blue) to move; you are player 10 (light blue)    ");
+    EXPECT_EQ(TEXT_ROW(3), std::string(80, ' '));
+    EXPECT_EQ(WHEREX(), 7);
+    EXPECT_EQ(WHEREY(), 25);
+    EXPECT_EQ(TEXTATTR & 0x0F, 12);
+}
+
 // Comfort mode, in a computer's turn: keys typed before a question appeared do
 // not answer it, and stay for the next reader of the keyboard (the general
 // command between turns). Vanilla takes them as they come.
