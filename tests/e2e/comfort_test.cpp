@@ -1,28 +1,19 @@
 // The comfort layer through the real program: what it shows and says, that a
 // headless run is the exact game unless asked, that a journal replays in the
 // mode it was played in, and that a seeded game plays the same in both modes.
-#include <png.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/png_image.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
 constexpr int SCRIPT_DONE = 3;  // the script was used up while the program waited
 
-// Two players, player 2 human, no mouse; player 2 puts its 54 initial armies on
-// region 1 (it holds 1, 7, 8, ...; player 1 holds 2, 4, 5 and 12; region 1
-// is linked to 2, 4 and 35). Two digits end a region's number by themselves.
-std::string HUMAN_PLAYER_2_PLACED() {
-    std::string script =
-        "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter\ntype 2\n"
-        "key Enter Enter Enter Enter\ntype n\nkey Enter\nwait\ntype y\nwait\n";
-    for (int army = 0; army < 54; ++army) script += "type 1\nkey Enter\nwait\n";
-    return script;
-}
+// Player 2 holds 1, 7, 8, ...; player 1 holds 2, 4, 5 and 12; region 1 is
+// linked to 2, 4 and 35. Two digits end a region's number by themselves.
 
 // Ten computer players: the setup form's defaults with human player 0.
 const std::string NEW_SIMULATION =
@@ -33,41 +24,6 @@ const std::string NEW_SIMULATION =
     "type n\n"
     "key Enter\n"
     "type y\n";
-
-struct IMAGE {
-    int WIDTH = 0, HEIGHT = 0;
-    std::vector<uint8_t> RGB;
-    bool operator==(const IMAGE&) const = default;
-    uint32_t AT(int x, int y) const {
-        const uint8_t* p = &RGB[3 * (static_cast<std::size_t>(y) * WIDTH + x)];
-        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-    // The pixels of rows top..bottom that differ from `other`'s.
-    int DIFFERENT_IN_ROWS(const IMAGE& other, int top, int bottom) const {
-        int count = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = 0; x < WIDTH; ++x) {
-                const std::size_t at = 3 * (static_cast<std::size_t>(y) * WIDTH + x);
-                count += RGB[at] != other.RGB[at] || RGB[at + 1] != other.RGB[at + 1] || RGB[at + 2] != other.RGB[at + 2];
-            }
-        return count;
-    }
-};
-
-IMAGE READ_PNG(const std::string& path) {
-    IMAGE image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.RGB.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.RGB.data(), 0, nullptr)) {
-        image.WIDTH = static_cast<int>(png.width);
-        image.HEIGHT = static_cast<int>(png.height);
-    }
-    png_image_free(&png);
-    return image;
-}
 
 class Comfort : public PROGRAM_RUN {
 protected:
