@@ -65,7 +65,8 @@ void draw_line() {
     write_in(15, std::string(LINE_TO - LINE_FROM + 1, ' '));
     GOTOXY(LINE_FROM, LINE_ROW);
     PARTS line{LINE_TO - LINE_FROM + 1};
-    line.ADD(15, "Turn " + INT_STR(GAME.TURN));
+    // Before the first turn the armies are being placed.
+    line.ADD(15, GAME.TURN >= 1 ? "Turn " + INT_STR(GAME.TURN) : std::string("Placing the armies"));
     if (is_player(to_move)) {
         line.ADD(15, ": ");
         line.ADD(PLAYER_COLS[to_move], player_words(to_move));

@@ -18,7 +18,8 @@ extern bool COMFORT_MODE;
 // out from the regions' fills and the panel's ground.
 extern bool HIGH_CONTRAST;
 
-// A player's turn begins (0: none is under way, as before a game's first turn):
+// A player's turn begins (0: none is under way, as while the armies are first
+// placed):
 // the whose-turn line says so.
 void SHOW_WHOSE_TURN(int16_t PLAYER);
 // Draws the whose-turn line again, as the map screen is built.

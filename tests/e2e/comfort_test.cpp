@@ -82,6 +82,14 @@ TEST_F(Comfort, SaysWhoseTurnItIsMarksYourFieldAndKeepsTheArmiesInSightAtRegionP
     EXPECT_EQ(ROW(comfort, 23).substr(0, 22), " r21 a  75      \u263br21");
     for (const std::string& text : {vanilla, comfort}) EXPECT_TRUE(STARTS(ROW(text, 25), "Attack from region number :"));
 
+    // At the first placement, before any turn: your number and colour.
+    const std::string placing = HUMAN_PLAYER_2_PLACED();
+    const std::string confirmed = "type y\nwait\n";
+    const std::string first =
+        RUN(placing.substr(0, placing.find(confirmed) + confirmed.size()), "--comfort", "first");
+    EXPECT_TRUE(STARTS(ROW(first, 2), "  Placing the armies; you are player 2 (green)")) << first;
+    EXPECT_TRUE(STARTS(ROW(first, 25), "Initial player setup")) << first;
+
     // Apart from the line above it, only the map's figures differ: "1:55" where
     // vanilla shows "1".
     const IMAGE plain = READ_PNG(PATH("vanilla.png")), more = READ_PNG(PATH("comfort.png"));
