@@ -105,6 +105,23 @@ TEST_F(Comfort, SaysWhoseTurnItIsMarksYourFieldAndKeepsTheArmiesInSightAtRegionP
     EXPECT_EQ(READ_PNG(PATH("comfort-after.png")).DIFFERENT_IN_ROWS(READ_PNG(PATH("vanilla-after.png")), 31, 295), 0);
 }
 
+// With the mouse too: a click on another player's region where one of yours
+// is asked for says why it is not taken, until the next key or click.
+TEST_F(Comfort, AClickOnARegionNotYoursSaysSo) {
+    std::string turn = HUMAN_PLAYER_2_PLACED();
+    const std::string keyboard = "type n\nkey Enter\nwait\ntype y";
+    ASSERT_NE(turn.find(keyboard), std::string::npos);
+    turn.replace(turn.find(keyboard), keyboard.size(), "type y\nkey Enter\nwait\ntype y");
+    const std::string click = "key a\nwait\nclick left 110 100\nwait\n";  // Ontario, region 5, player 1's
+    const std::string comfort = RUN(turn + click, "--comfort", "comfort");
+    EXPECT_TRUE(STARTS(ROW(comfort, 25), "Region 5 is not yours - press a key")) << comfort;
+    // The icon bar leaves the five cells right of it for whose turn it is.
+    EXPECT_EQ(ROW(comfort, 2).substr(ROW(comfort, 2).size() - 8), "\u25baP2   ") << comfort;
+    const std::string again = RUN(turn + click + "click left 110 100\nwait\n", "--comfort", "again");
+    EXPECT_TRUE(STARTS(ROW(again, 25), "Select region to attack from")) << again;
+    EXPECT_TRUE(STARTS(ROW(RUN(turn + click, "", "vanilla"), 25), "Select region to attack from"));
+}
+
 // Each refused answer says why, on the message line, until a key; vanilla
 // asks again without a word. The attack's size prompt names the most.
 TEST_F(Comfort, EveryRefusedAnswerSaysWhyAndTheSizePromptNamesTheMost) {
