@@ -20,7 +20,7 @@ constexpr const char* DESCRIPTION =
 
 // The option table. Every option has one line of help; --help lists them in this order.
 void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int& speed, bool& fullscreen, bool& mouse,
-                         std::string& challengers) {
+                         bool& comfort, bool& contrast, std::string& challengers) {
     app.add_flag("--headless", o.HEADLESS, "run without a window, input from --script (for tests and scripts)");
     app.add_option("--script", o.SCRIPT_PATH, "the input script of a headless run (docs/headless-scripts.md)")->type_name("FILE");
     app.add_option("--final-text", o.FINAL_TEXT, "headless: write the last screen as text to this file")->type_name("FILE");
@@ -38,6 +38,11 @@ void ADD_PROGRAM_OPTIONS(CLI::App& app, PROGRAM_OPTIONS& o, uint32_t& seed, int&
         ->type_name("N");
     app.add_flag("--fullscreen,!--windowed", fullscreen, "start fullscreen, or in a window (Alt+Enter while playing)");
     app.add_flag("--mouse,!--keyboard", mouse, "play with the mouse or with the keyboard (the setup screen can change it)");
+    app.add_flag("--comfort,!--vanilla", comfort,
+                 "play with the comfort layer (the window's default; F10 changes it), or the exact game of 1990 "
+                 "(the default of headless runs)");
+    app.add_flag("--high-contrast,!--normal-contrast", contrast,
+                 "comfort: army figures and status panel in colours that stand out, or in the game's own");
     app.add_option("--dir", o.GAME_FOLDER, "play in this folder: saved games and screenshots go there (made if missing)")->type_name("DIR");
     app.add_option("--data", o.DATA_FOLDER, "the folder of the shipped world, map, icon and help files")
         ->check(CLI::ExistingDirectory)
@@ -63,9 +68,9 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     app.get_formatter()->column_width(26);
     uint32_t seed = 0;
     int speed = 1;
-    bool fullscreen = false, mouse = true;
+    bool fullscreen = false, mouse = true, comfort = true, contrast = false;
     std::string challengers;
-    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse, challengers);
+    ADD_PROGRAM_OPTIONS(app, options, seed, speed, fullscreen, mouse, comfort, contrast, challengers);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -108,6 +113,8 @@ PARSE_RESULT PARSE_COMMAND_LINE(int argc, const char* const* argv, PROGRAM_OPTIO
     if (app.get_option("--speed")->count() > 0) options.SPEED = speed;
     if (app.get_option("--fullscreen")->count() > 0) options.FULLSCREEN = fullscreen;
     if (app.get_option("--mouse")->count() > 0) options.MOUSE = mouse;
+    if (app.get_option("--comfort")->count() > 0) options.COMFORT = comfort;
+    if (app.get_option("--high-contrast")->count() > 0) options.HIGH_CONTRAST = contrast;
     return PARSE_RESULT::RUN;
 }
 
@@ -115,6 +122,8 @@ SETTINGS WITH_OVERRIDES(SETTINGS settings, const PROGRAM_OPTIONS& options) {
     if (options.SPEED) settings.SPEED = *options.SPEED;
     if (options.FULLSCREEN) settings.FULLSCREEN = *options.FULLSCREEN;
     if (options.MOUSE) settings.MOUSE = *options.MOUSE;
+    if (options.COMFORT) settings.COMFORT = *options.COMFORT;
+    if (options.HIGH_CONTRAST) settings.HIGH_CONTRAST = *options.HIGH_CONTRAST;
     return settings;
 }
 
@@ -123,5 +132,8 @@ SETTINGS SETTINGS_TO_KEEP(const SETTINGS& remembered, const SETTINGS& final_stat
     if (options.SPEED && final_state.SPEED == *options.SPEED) keep.SPEED = remembered.SPEED;
     if (options.FULLSCREEN && final_state.FULLSCREEN == *options.FULLSCREEN) keep.FULLSCREEN = remembered.FULLSCREEN;
     if (options.MOUSE && final_state.MOUSE == *options.MOUSE) keep.MOUSE = remembered.MOUSE;
+    if (options.COMFORT && final_state.COMFORT == *options.COMFORT) keep.COMFORT = remembered.COMFORT;
+    if (options.HIGH_CONTRAST && final_state.HIGH_CONTRAST == *options.HIGH_CONTRAST)
+        keep.HIGH_CONTRAST = remembered.HIGH_CONTRAST;
     return keep;
 }

@@ -32,6 +32,8 @@ struct PROGRAM_OPTIONS {
     std::optional<int> SPEED;
     std::optional<bool> FULLSCREEN;
     std::optional<bool> MOUSE;
+    std::optional<bool> COMFORT;  // --comfort, --vanilla
+    std::optional<bool> HIGH_CONTRAST;
 };
 
 // "velmoria 2.0.0 (V 2.00 : November 1990)".

@@ -9,12 +9,14 @@
 #include "app/command_line.h"
 #include "app/folders.h"
 #include "app/settings.h"
+#include "display/comfort.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "program/program.h"
 #include "game/trace.h"
 #include "game/turn_cycle.h"
 #include "game/world_data.h"
+#include "platform/frontend/caption.h"
 #include "platform/libraries/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/frontend/journal.h"
@@ -48,6 +50,9 @@ WINDOW_OPTIONS window_options_for(const SETTINGS& s) {
     w.HEIGHT = s.WINDOW_HEIGHT;
     w.X = s.WINDOW_X;
     w.Y = s.WINDOW_Y;
+    w.COMFORT = s.COMFORT;
+    w.HIGH_CONTRAST = s.HIGH_CONTRAST;
+    w.SHARP_SCALING = s.SHARP_SCALING;
     return w;
 }
 #endif
@@ -70,6 +75,10 @@ void remember_window(const WINDOW_STATE& state) {
     final_state.SPEED = state.SPEED;
     // Only a game that had a mouse to choose from says anything about the choice.
     if (MOUSE_PRESENT) final_state.MOUSE = USING_MOUSE;
+    // The settings page's choices, the comfort layer's for the next start.
+    final_state.COMFORT = state.COMFORT;
+    final_state.HIGH_CONTRAST = state.HIGH_CONTRAST;
+    final_state.SHARP_SCALING = state.SHARP_SCALING;
     std::string error;
     if (!WRITE_SETTINGS(settings_file, SETTINGS_TO_KEEP(remembered, final_state, options), error))
         SAY(error);
@@ -132,6 +141,8 @@ int main(int argc, char** argv) {
     if (options.HEADLESS) {
         // Headless runs are scripts and tests: no remembered settings, and the
         // current directory stays the game's folder unless --dir says otherwise.
+        // They play the exact game unless told otherwise.
+        settings.COMFORT = false;
         settings = WITH_OVERRIDES(settings, options);
         HEADLESS_OPTIONS headless;
         headless.SCRIPT_PATH = options.SCRIPT_PATH;
@@ -159,6 +170,8 @@ int main(int argc, char** argv) {
         if (!READ_SETTINGS(settings_file, remembered, error)) SAY(error);
         settings = WITH_OVERRIDES(remembered, options);
         WINDOW_OPTIONS window = window_options_for(settings);
+        // Comfort mode: a close in the middle of a game (its turns captioned) asks first.
+        window.ASK_BEFORE_CLOSING = [] { return COMFORT_MODE && CURRENT_CAPTION() != DEFAULT_CAPTION; };
         if (!options.REPLAY_PATH.empty()) {
             script = READ_SCRIPT(options.REPLAY_PATH, error);
             if (!script) {
@@ -192,7 +205,13 @@ int main(int argc, char** argv) {
     // given here wins, as the seed given here does.
     if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();
     if (!settings.MOUSE) USING_MOUSE = false;
-    if (!options.RECORD_PATH.empty() && !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, error)) {
+    // So is its comfort mode, which decides what its prompts accept: a journal
+    // from before the mode was written down played the exact game.
+    if (script && !options.COMFORT) settings.COMFORT = script->COMFORT().value_or(false);
+    COMFORT_MODE = settings.COMFORT;
+    HIGH_CONTRAST = settings.HIGH_CONTRAST;
+    if (!options.RECORD_PATH.empty() &&
+        !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, settings.COMFORT, error)) {
         SAY(error);
         return 2;
     }

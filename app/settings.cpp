@@ -38,10 +38,16 @@ void add_keys(CLI::App& app, SETTINGS& s, SETTING_VALUES& v, bool writing) {
     CLI::Option* fullscreen = app.add_option("--fullscreen", s.FULLSCREEN);
     CLI::Option* speed = app.add_option("--speed", s.SPEED)->check(CLI::Range(0, MAX_SPEED));
     CLI::Option* mouse = app.add_option("--mouse", s.MOUSE);
+    CLI::Option* comfort = app.add_option("--comfort", s.COMFORT);
+    CLI::Option* contrast = app.add_option("--high-contrast", s.HIGH_CONTRAST);
+    CLI::Option* sharp = app.add_option("--sharp-scaling", s.SHARP_SCALING);
     if (writing) {
         fullscreen->default_val(s.FULLSCREEN ? "true" : "false");
         speed->default_val(s.SPEED);
         mouse->default_val(s.MOUSE ? "true" : "false");
+        comfort->default_val(s.COMFORT ? "true" : "false");
+        contrast->default_val(s.HIGH_CONTRAST ? "true" : "false");
+        sharp->default_val(s.SHARP_SCALING ? "true" : "false");
     }
 }
 

@@ -12,6 +12,11 @@ struct SETTINGS {
     bool FULLSCREEN = false;
     int SPEED = 1;      // the pace: 0 unthrottled, 1 a machine of the period, N times faster
     bool MOUSE = true;  // play with the mouse (the setup and options screens can change it)
+    // The comfort layer over the exact game (display/comfort.h); off, the game
+    // of 1990 as it was. The window and the page play with it by default.
+    bool COMFORT = true;
+    bool HIGH_CONTRAST = false;  // brighter army figures and status panel (comfort only)
+    bool SHARP_SCALING = false;  // the picture enlarged by whole factors only
     bool operator==(const SETTINGS&) const = default;
 };
 

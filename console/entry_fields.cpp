@@ -14,6 +14,9 @@ void READ_KEYSTROKE(char& KEY1, char& KEY2) {
     if (KEY1 == 0 && KEYPRESSED()) KEY2 = READKEY();
 }
 
+bool ESC_LEAVES_FIELDS = false;
+bool FIELD_LEFT = false;
+
 namespace {
 
 // The field of both kinds: prompt, a blank column, then N columns in which
@@ -30,13 +33,19 @@ std::string ENTER_FIELD(int16_t X, int16_t Y, int16_t N, const std::string& MSG,
     std::string typed;
     int16_t CURRENT_POS = 1;
     bool FINISHED = false;
+    FIELD_LEFT = false;
     while (CURRENT_POS <= N && !FINISHED) {
         char key;
         bool CONTROL;
         do {
             CONTROL = READ_KEY(key);
-        } while (CONTROL || !ACCEPTED(key, number));
+        } while (CONTROL || !(ACCEPTED(key, number) || (ESC_LEAVES_FIELDS && key == ESC)));
 
+        if (key == ESC) {
+            FIELD_LEFT = true;
+            typed.clear();
+            break;
+        }
         if (key == ENTER) {
             FINISHED = true;
             // An empty number field reads as 0, and says so.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/comfort.h"
 #include "display/map_screen.h"
 #include "game/world_data.h"
 #include "platform/frontend/caption.h"
@@ -100,4 +101,7 @@ std::string TURN_CAPTION(int16_t PLAYER) { return std::string(COMPOSE_TURN_CAPTI
 
 void SHOW_TURN_CAPTION(int16_t PLAYER) { SET_CAPTION_MADE(MAKE_TURN_CAPTION, KEY_OF(TURN_CAPTION_NOW(PLAYER))); }
 
-void SHOW_PROGRAM_CAPTION() { SET_CAPTION(DEFAULT_CAPTION); }
+void SHOW_PROGRAM_CAPTION() {
+    SET_CAPTION(DEFAULT_CAPTION);
+    FORGET_WHOSE_TURN();
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "display/comfort.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "display/mouse.h"
@@ -68,7 +69,8 @@ static inline void DRAW_FIGURE(int16_t r, int16_t value) {
     save.X = static_cast<uint16_t>(x);
     save.Y = static_cast<uint16_t>(y);
     save.VALUE = value;
-    SETCOLOR(NUM_COLS[OWNER_COLOUR(REGIONS[r].PLAYER)]);
+    const uint16_t fill = OWNER_COLOUR(REGIONS[r].PLAYER);
+    SETCOLOR(FIGURE_COLOUR(fill, NUM_COLS[fill]));
     TEXT_OVER_SAVED_BOX(shown ? save.DATA.data() : nullptr, earlier_x, earlier_y, x, y, static_cast<int16_t>(x + width),
                         static_cast<int16_t>(y + height), save.DATA.data(),
                         save.REGION_COLOUR == HIDDEN_COLOUR ? std::string_view() : S, OUTLINE_COLOUR);
@@ -87,21 +89,54 @@ void ADD_MAP_FIGURE(int16_t r) {
     DRAW_FIGURE(r, armies);
 }
 
+// Comfort mode's wider figures overlap their neighbours, and each saves what
+// lies beneath it, the neighbours' figures included: they are taken off in the
+// reverse of the order they were drawn in, each putting back what it covered,
+// before the others are drawn.
+static void TAKE_OFF_ALL_FIGURES() {
+    for (int16_t r = MAX_REG; r >= 1; --r) REMOVE_MAP_FIGURE(r);
+}
+
+static bool REGION_NUMBERS_WITH_ARMIES_SHOWN() {
+    for (int16_t r = 1; r <= MAX_REG; ++r)
+        if (SAVE_AREA[r].VALUE < 0) return true;
+    return false;
+}
+
 void UPDATE_MAP_FIGURES() {
     if (USING_MOUSE) HIDE_MOUSE();
+    if (COMFORT_MODE && REGION_NUMBERS_WITH_ARMIES_SHOWN()) TAKE_OFF_ALL_FIGURES();
     for (int16_t r = 1; r <= MAX_REG; ++r) ADD_MAP_FIGURE(r);
     if (USING_MOUSE) SHOW_MOUSE();
 }
 
+// Comfort mode: the region's number with its armies, "21:20", so that a
+// region can be chosen by number without losing sight of the armies. Its VALUE
+// is the region's number negated, which no army count is.
+static void SET_REGION_AND_ARMIES(int16_t I) {
+    char* end = std::to_chars(S_TEXT, S_TEXT + 2, I).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, S_TEXT + sizeof S_TEXT, std::clamp<int16_t>(REGIONS[I].ARMIES, 0, 999)).ptr;
+    S = std::string_view(S_TEXT, static_cast<std::size_t>(end - S_TEXT));
+}
+
 void SHOW_REGION(int16_t I) {
-    if (SAVE_AREA[I].VALUE == I) return;
+    const bool with_armies = COMFORT_MODE && REGIONS[I].ARMIES > 0;
+    const int16_t value = with_armies ? static_cast<int16_t>(-I) : I;
+    if (SAVE_AREA[I].VALUE == value) return;
     REMOVE_POINTER(static_cast<int16_t>(SAVE_AREA[I].X), static_cast<int16_t>(SAVE_AREA[I].Y));
-    SET_FIGURE(I);
-    DRAW_FIGURE(I, I);
+    if (with_armies) SET_REGION_AND_ARMIES(I);
+    else SET_FIGURE(I);
+    DRAW_FIGURE(I, value);
     REPLACE_POINTER();
 }
 
 void SHOW_MAP_REGIONS() {
+    if (COMFORT_MODE) {
+        if (USING_MOUSE) HIDE_MOUSE();
+        TAKE_OFF_ALL_FIGURES();
+        if (USING_MOUSE) SHOW_MOUSE();
+    }
     for (int16_t I = 1; I <= MAX_REG; ++I) SHOW_REGION(I);
 }
 
@@ -245,7 +280,9 @@ void DISPLAY_PLAYER_STATS(int16_t I) {
     // Levels 2 and 4 keep the other players' strength to themselves.
     if (GAME.LEVEL % 2 != 1) return;
     const PLAYER_REC& player = PLAYERS[I];
-    TEXTBACKGROUND(1);
+    MARK_STATUS_FIELD(I);
+    // High contrast: the players' colours on black, where dark blue is seen.
+    TEXTBACKGROUND(COMFORT_MODE && HIGH_CONTRAST ? 0 : 1);
     GOTOXY(X_POS[I], Y_POS2[I]);
     TEXT_COLOUR(PLAYER_COLS[I]);
     if (WRITE_FIELD_AT_ONCE(I)) {

@@ -6,6 +6,7 @@
 
 #include "console/file_utils.h"
 #include "console/scrnout.h"
+#include "display/comfort.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "game/world_data.h"
@@ -96,6 +97,11 @@ void DISPLAY_HISTORY() {
             WRITE_IN(15, " with a force of " + INT_STR(H.ATTACK_SIZE) + ",");
             WRITE_IN(15, H.SUCCESS ? " and won." : " and lost.");
         }
+    }
+    // The world information's pages say how to go on; comfort mode says it here too.
+    if (COMFORT_MODE) {
+        TEXT_COLOUR(15);
+        WRITE_XY(26, 23, "press any key to return to the map");
     }
     WAIT();
     CLRSCR();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/file_utils.h"
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/mouse.h"
@@ -148,6 +149,7 @@ void SEE_EGA_MAP() {
     SHOW_MOUSE();
     COLOUR_MAP_REGIONS();
     UPDATE_MAP_FIGURES();
+    DRAW_WHOSE_TURN();
 }
 
 void REDRAW_MAP() {

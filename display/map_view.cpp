@@ -2,6 +2,7 @@
 
 #include "console/file_utils.h"
 #include "display/caption.h"
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
@@ -28,10 +29,17 @@ void SHOW_WINNER(int16_t PLAYR) {
     }
 }
 
+// The window's title says whose turn it is, and in comfort mode the map too.
+void TURN_BEGINS(int16_t PLAYER) {
+    SHOW_TURN_CAPTION(PLAYER);
+    SHOW_WHOSE_TURN(PLAYER);
+    if (PLAYER == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE) DROP_KEYS_TYPED_AHEAD();
+}
+
 }  // namespace
 
 constexpr GAME_VIEW MAP_SCREEN_VIEW = {
     SEE_EGA_MAP,        CLEAR_SAVE_AREA, DISPLAY_REGIONS, DISPLAY_PLAYER_STATS, TEXT_COLOUR,
     PLAYER_TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_XY,             SHOW_WINNER,
-    SHOW_TURN_CAPTION,
+    TURN_BEGINS,
 };

@@ -1,10 +1,12 @@
 #include "display/message_line.h"
 
+#include "display/comfort.h"
 #include "display/icons.h"
 #include "display/mouse.h"
 #include "display/pointer.h"
 #include "display/typed_keys.h"
 #include "platform/libraries/crt.h"
+#include "platform/machine/machine.h"
 
 void CLEAR_LINE(int16_t LINE) {
     GOTOXY(1, LINE);
@@ -19,6 +21,10 @@ void WAIT() {
     // and a wait that took it would show its page or message for a moment only:
     // the wait ends on a press that comes after the buttons have been seen up.
     bool released = false;
+    // Comfort mode, in a computer's turn: a key typed before the wait began is
+    // not its answer.
+    const bool only_new = ONLY_NEW_KEYS_ANSWER();
+    const std::size_t older = only_new ? MACHINE_KEYS_WAITING() : 0;
     for (;;) {
         if (USING_MOUSE) {
             uint16_t x, y, b1, b2;
@@ -28,6 +34,14 @@ void WAIT() {
             } else if (released) {
                 return;
             }
+        }
+        if (only_new) {
+            if (!USING_MOUSE) {
+                READ_NEW_KEY(older);
+                return;
+            }
+            if (TAKE_NEW_KEY(older)) return;
+            continue;
         }
         if (KEYPRESSED()) {
             // Only an extended key brings a second code (after its 0); a key typed
@@ -50,6 +64,8 @@ bool YES_OR_NO(const std::string& MSG) {
     GOTOXY(static_cast<int16_t>(start), 25);
     WRITE(question);
     char reply;
+    const bool only_new = ONLY_NEW_KEYS_ANSWER();
+    const std::size_t older = only_new ? MACHINE_KEYS_WAITING() : 0;
     do {
         if (USING_MOUSE) {
             // Y and N typed answer as well as the icons do.
@@ -57,7 +73,7 @@ bool YES_OR_NO(const std::string& MSG) {
             const uint16_t icon = GET_ICON_OR_KEY(ch, ch2);
             reply = icon != 0 ? ICON_CONVERSION[icon] : ch;
         } else {
-            reply = READKEY();
+            reply = only_new ? READ_NEW_KEY(older) : READKEY();
         }
         if (reply >= 'a' && reply <= 'z') reply = static_cast<char>(reply - 32);
     } while (reply != 'Y' && reply != 'N');

@@ -1,8 +1,10 @@
 #include "display/pointer.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "console/file_utils.h"
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/map_screen.h"
@@ -105,6 +107,15 @@ uint16_t GET_POINTER_REGION(const std::string& MSG, bool HUMAN_REGION) {
         }
         if (candidate == POINTER_EXIT) break;
         if (candidate != 0 && (!HUMAN_REGION || REGIONS[candidate].PLAYER == GAME.HUMAN_PLAYER)) break;
+        if (candidate != 0 && COMFORT_MODE) {
+            // Comfort mode says why the click is not taken, and takes clicks
+            // again once the button that dismissed the reason is let go.
+            END_TYPED_REGION(typed);
+            REFUSE("Region " + std::to_string(candidate) + " is not yours");
+            do READ_MOUSE(PX, PY, B1, B2);
+            while (B1 != 0 || B2 != 0);
+            WRITE_XY(1, 25, MSG);
+        }
     }
     END_TYPED_REGION(typed);
     CLEAR_LINE(25);

@@ -33,13 +33,29 @@ void MAIN_GAME_LOOP() {
     CLOSEGRAPH();
 }
 
+// A pass whose game a load replaced: nothing more of it is played, on either
+// game; the loaded game's first pass comes next.
+static bool END_OF_REPLACED_PASS() {
+    GAME_REPLACED = false;
+    if (QUIT) return true;
+    VIEW.DISPLAY_REGIONS();
+    return CHECK_END_CONDITION();
+}
+
 bool MAIN_GAME_PASS() {
     KEY = ' ';
-    CURR_PLAYER = static_cast<int16_t>(CURR_PLAYER % GAME.NUM_PLAYERS + 1);
+    if (RESUME_TURN_OF == 0) {
+        CURR_PLAYER = static_cast<int16_t>(CURR_PLAYER % GAME.NUM_PLAYERS + 1);
+    } else {
+        CURR_PLAYER = RESUME_TURN_OF;
+        if (PLAYERS[CURR_PLAYER].REGS <= 0) RESUME_TURN_OF = 0;  // nothing to resume
+    }
     if (PLAYERS[CURR_PLAYER].REGS > 0) VIEW.TURN_BEGINS(CURR_PLAYER);
     GAME_TURN(CURR_PLAYER);
+    if (GAME_REPLACED) return END_OF_REPLACED_PASS();
     TRACE_TURN(CURR_PLAYER);
     PROMPTS.GENERAL_COMMAND_POLL();
+    if (GAME_REPLACED) return END_OF_REPLACED_PASS();
 
     // The last human region lost: the game plays on as a simulation.
     // PREV_HUMAN keeps the eliminated player's view of the map.
@@ -99,12 +115,17 @@ void GAME_TURN(int16_t PLAYR) {
     if (PLAYERS[PLAYR].REGS <= 0) return;
     STATS();
 
-    const int16_t bonus = ARMY_CONT_ALLOCATION(PLAYR);
-    if (bonus > 0) ALLOCATE_PLAYER_ARMYS(PLAYR, bonus);
+    if (RESUME_TURN_OF == PLAYR) {
+        RESUME_TURN_OF = 0;  // saved at this turn's action phase: the bonus is in the save
+    } else {
+        const int16_t bonus = ARMY_CONT_ALLOCATION(PLAYR);
+        if (bonus > 0) ALLOCATE_PLAYER_ARMYS(PLAYR, bonus);
+    }
 
     if (PLAYR == GAME.HUMAN_PLAYER && !GAME.SIMULATION_MODE) {
         CARD_GIVEN = false;
         PROMPTS.TURN_COMMANDS();
+        if (GAME_REPLACED) return;
     } else {
         COMPUTER_PLAYER->ATTACK_DECISION(PLAYR);
         TRADE_CARDS(PLAYR, false);

@@ -3,6 +3,9 @@
 #include "console/file_utils.h"
 #include "game/world_data.h"
 
+bool GAME_REPLACED = false;
+int16_t RESUME_TURN_OF = 0;
+
 namespace {
 
 void NOTHING() {}

@@ -58,6 +58,15 @@ struct GAME_PROMPTS {
     void (*MANUAL_MOVE)();
 };
 
+// What the human's commands may tell the turn cycle (only the comfort layer
+// does; the exact game never sets them). A load replaced the whole game in
+// the middle of a pass: the pass ends where it is, and the loaded game begins
+// afresh. RESUME_TURN_OF: the player whose turn the next pass resumes at its
+// action phase, the continent bonus already paid (0: the pass goes on to the
+// next player, as always).
+extern bool GAME_REPLACED;
+extern int16_t RESUME_TURN_OF;
+
 // Asks nobody: waits and polls find nothing, and a question that reaches it
 // anyway gets an answer that lets the game go on.
 extern const GAME_PROMPTS NO_PROMPTS;

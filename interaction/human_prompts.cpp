@@ -1,6 +1,7 @@
 #include "interaction/human_prompts.h"
 
 #include "console/file_utils.h"
+#include "display/comfort.h"
 #include "display/map_view.h"
 #include "display/message_line.h"
 #include "display/pointer.h"
@@ -27,8 +28,11 @@ int16_t ASK_HUMAN_INITIAL_REGION() {
                GET_POINTER_REGION("Initial player setup : 1 Army to allocate, select Region :", true));
         while (T == 100);
     } else {
-        do T = INPUT_REGION("Initial player setup : 1 Army to allocate, enter Region :");
-        while (T < 1 || T > MAX_REG || REGIONS[T].PLAYER != GAME.HUMAN_PLAYER);
+        for (;;) {
+            T = INPUT_REGION("Initial player setup : 1 Army to allocate, enter Region :");
+            if (T >= 1 && T <= MAX_REG && REGIONS[T].PLAYER == GAME.HUMAN_PLAYER) break;
+            REFUSE("Region " + INT_STR(T) + " is not yours");
+        }
     }
     VIEW.CLEAR_LINE(25);
     return T;
@@ -43,8 +47,13 @@ void ASK_HUMAN_PLACEMENT(int16_t PLAYR, int16_t NUMBER, int16_t& T, int16_t& N) 
             while (T == 100);
         } else {
             T = INPUT_REGION(INT_STR(NUMBER) + " Army(s) to allocate. Enter Region :");
-            if (NUMBER > 1) N = READ_INT(1, 25, 2, "Enter number of armies to place :");
+            if (NUMBER > 1)
+                N = READ_INT(1, 25, 2,
+                             COMFORT_MODE ? "Enter number of armies to place (0 - " + INT_STR(NUMBER) + ") :"
+                                          : "Enter number of armies to place :");
         }
+        if (T >= 1 && T <= MAX_REG && REGIONS[T].PLAYER != PLAYR) REFUSE("Region " + INT_STR(T) + " is not yours");
+        else if (N > NUMBER) REFUSE("At most " + INT_STR(NUMBER) + " armies to place");
     } while (!(N <= NUMBER && T >= 1 && T <= MAX_REG && REGIONS[T].PLAYER == PLAYR));
 }
 

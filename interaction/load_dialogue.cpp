@@ -4,11 +4,22 @@
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
+#include "display/comfort.h"
 #include "display/map_screen.h"
 #include "display/message_line.h"
 #include "game/game_file.h"
+#include "game/view.h"
+#include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/libraries/crt.h"
+
+void RESUME_LOADED_GAME() {
+    // The save holds no more than the player whose turn was under way; it was
+    // the human's action line when that player is the human.
+    RESUME_TURN_OF = COMFORT_MODE && !GAME.SIMULATION_MODE && GAME.HUMAN_PLAYER != 0 && CURR_PLAYER == GAME.HUMAN_PLAYER
+                         ? CURR_PLAYER
+                         : int16_t{0};
+}
 
 bool LOAD_SAVED_GAME(bool STARTUP) {
     SCREEN_1();

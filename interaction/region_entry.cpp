@@ -5,6 +5,9 @@
 #include "console/entry_fields.h"
 #include "console/file_utils.h"
 #include "console/scrnout.h"
+#include <algorithm>
+
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/message_line.h"
 #include "display/pointer.h"
@@ -27,9 +30,14 @@ bool human_region_with_spare_armies(int16_t r) {
 int16_t read_region(const std::string& S, int16_t lowest) {
     SHOW_MAP_REGIONS();
     int16_t r;
+    // Comfort mode: Esc leaves a prompt that 0 leaves.
+    ESC_LEAVES_FIELDS = COMFORT_MODE && lowest == 0;
     do {
         r = READ_INT(1, 25, 2, S);
+        if (FIELD_LEFT) r = 0;
+        else if (r < lowest || r > MAX_REG) REFUSE("The regions are 1 to " + INT_STR(MAX_REG));
     } while (r < lowest || r > MAX_REG);
+    ESC_LEAVES_FIELDS = false;
     UPDATE_MAP_FIGURES();
     return r;
 }
@@ -46,6 +54,8 @@ int16_t choose_source(int16_t NUMBER) {
     int16_t r;
     do {
         r = INPUT_REGION_OR_EXIT(armies + " Army(s). Enter source region (0 = exit) :");
+        if (r != 0 && REGIONS[r].PLAYER != GAME.HUMAN_PLAYER) REFUSE("Region " + INT_STR(r) + " is not yours");
+        else if (r != 0 && !human_region_with_spare_armies(r)) REFUSE("Region " + INT_STR(r) + " has no army to spare");
     } while (r != 0 && !human_region_with_spare_armies(r));
     return r;
 }
@@ -61,6 +71,7 @@ int16_t choose_destination() {
     int16_t r;
     do {
         r = INPUT_REGION_OR_EXIT("Enter destination Region (0 = exit) :");
+        if (r != 0 && REGIONS[r].PLAYER != GAME.HUMAN_PLAYER) REFUSE("Region " + INT_STR(r) + " is not yours");
     } while (r != 0 && REGIONS[r].PLAYER != GAME.HUMAN_PLAYER);
     return r;
 }
@@ -87,8 +98,12 @@ void MANUAL_MOVE_ARMIES() {
             if (LINKED(TER, TER2)) {
                 int16_t N;
                 // The source keeps at least one army.
+                const int16_t most = std::min<int16_t>(NUMBER, static_cast<int16_t>(REGIONS[TER].ARMIES - 1));
+                const std::string prompt = COMFORT_MODE ? "Enter number of armies to move (0 - " + INT_STR(most) + ") :"
+                                                        : "Enter number of armies to move :";
                 do {
-                    N = READ_INT(1, 25, 2, "Enter number of armies to move :");
+                    N = READ_INT(1, 25, 2, prompt);
+                    if (!(N <= NUMBER && N < REGIONS[TER].ARMIES)) REFUSE("At most " + INT_STR(most) + " armies");
                 } while (!(N <= NUMBER && N < REGIONS[TER].ARMIES));
                 CLEAR_LINE(25);
                 ADJUST_ARMY_SIZE(TER, static_cast<int16_t>(-N));

@@ -8,6 +8,7 @@
 #include "console/file_utils.h"
 #include "console/scrnout.h"
 #include "display/caption.h"
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/icons.h"
 #include "display/info_screens.h"
@@ -19,6 +20,7 @@
 #include "game/game_file.h"
 #include "game/threat.h"
 #include "game/turn_cycle.h"
+#include "game/view.h"
 #include "game/world_data.h"
 #include "interaction/load_dialogue.h"
 #include "interaction/region_entry.h"
@@ -44,6 +46,18 @@ bool can_attack_from(int r) {
     return is_region(r) && REGIONS[r].PLAYER == GAME.HUMAN_PLAYER && REGIONS[r].ARMIES > 1;
 }
 
+// Why a region will not do as an attack's source (comfort mode says so).
+std::string not_a_source(int r) {
+    if (REGIONS[r].PLAYER != GAME.HUMAN_PLAYER) return "Region " + INT_STR(r) + " is not yours";
+    return "Region " + INT_STR(r) + " has no army to spare";
+}
+
+// A set to trade: three cards of a kind, or one of each.
+bool has_set(int16_t p) {
+    const auto& cards = PLAYERS[p].CARD_ARRAY;
+    return (cards[1] >= 1 && cards[2] >= 1 && cards[3] >= 1) || cards[1] > 2 || cards[2] > 2 || cards[3] > 2;
+}
+
 void attack_dialogue() {
     int SOURCE, TARGET = 0;
     if (USING_MOUSE) {
@@ -60,19 +74,38 @@ void attack_dialogue() {
     } else {
         do {
             SOURCE = INPUT_REGION_OR_EXIT("Attack from region number :");
+            if (SOURCE != 0 && !can_attack_from(SOURCE)) REFUSE(not_a_source(SOURCE));
         } while (SOURCE != 0 && !can_attack_from(SOURCE));
         if (SOURCE != 0) {
+            // Comfort mode: 0 or Esc calls the attack off; the exact game has no way out here.
             do {
-                TARGET = INPUT_REGION("Attack region number :");
+                TARGET = COMFORT_MODE ? INPUT_REGION_OR_EXIT("Attack region number (0 = none) :")
+                                      : INPUT_REGION("Attack region number :");
+                if (TARGET == 0) return;
+                if (REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER) REFUSE("Region " + INT_STR(TARGET) + " is yours");
             } while (REGIONS[TARGET].PLAYER == GAME.HUMAN_PLAYER);
         }
     }
     if (SOURCE == 0 || SOURCE == EXIT_ICON_REGION) return;
+    // Comfort mode: an attack out of reach is refused before it is fought, and
+    // goes neither into the history nor against the turn's reinforcements.
+    if (COMFORT_MODE && !LINKED(static_cast<int16_t>(SOURCE), static_cast<int16_t>(TARGET))) {
+        REFUSE("Region " + INT_STR(TARGET) + " is not linked to region " + INT_STR(SOURCE));
+        return;
+    }
 
     int16_t SIZE;
+    const int16_t most = static_cast<int16_t>(REGIONS[SOURCE].ARMIES - 1);
+    const std::string size_prompt = COMFORT_MODE ? "Enter size of attacking force (1 - " + INT_STR(most) + ") :"
+                                                 : "Enter size of attacking force :";
+    ESC_LEAVES_FIELDS = COMFORT_MODE;  // Esc calls the attack off
     do {
-        SIZE = READ_INT(1, 25, 3, "Enter size of attacking force :");
+        SIZE = READ_INT(1, 25, 3, size_prompt);
+        if (FIELD_LEFT) break;
+        if (!(SIZE > 0 && SIZE < REGIONS[SOURCE].ARMIES)) REFUSE("The force is 1 to " + INT_STR(most) + " armies");
     } while (!(SIZE > 0 && SIZE < REGIONS[SOURCE].ARMIES));
+    ESC_LEAVES_FIELDS = false;
+    if (FIELD_LEFT) return;
     // The link is ATTACK's to check: an attack on a region out of reach is
     // fought nowhere and only logged as lost.
     if (ATTACK(static_cast<int16_t>(SOURCE), static_cast<int16_t>(TARGET), SIZE) && !CARD_GIVEN) {
@@ -92,6 +125,8 @@ int16_t choose_player_to_control() {
     int16_t p;
     do {
         p = READ_INT(1, 25, 2, "Which player do you wish to play :");
+        if (!(p >= 1 && p <= GAME.NUM_PLAYERS)) REFUSE("The players are 1 to " + INT_STR(GAME.NUM_PLAYERS));
+        else if (PLAYERS[p].REGS <= 0) REFUSE("Player " + INT_STR(p) + " holds no region");
     } while (!(p >= 1 && p <= GAME.NUM_PLAYERS && PLAYERS[p].REGS > 0));
     return p;
 }
@@ -156,7 +191,9 @@ void PROCESS_TURN_COMMAND() {
             } else if (KEY == 'A') {
                 attack_dialogue();
             } else if (KEY == 'C') {
+                const bool set = has_set(GAME.HUMAN_PLAYER);
                 TRADE_CARDS(GAME.HUMAN_PLAYER, true);
+                if (!set) REFUSE("No set of cards to trade: three alike or one of each");
             } else {
                 // Space, M and N only end the action line; the turn cycle reads KEY.
                 GENERAL_COMMAND(KEY);
@@ -164,8 +201,8 @@ void PROCESS_TURN_COMMAND() {
             CLEAR_LINE(25);
         }
         DISPLAY_REGIONS();
-    } while (!(QUIT || GAME.HUMAN_PLAYER == 0 || GAME.HUMAN_PLAYER != player || KEY == ' ' || KEY == 'M' ||
-               KEY == 'N'));
+    } while (!(QUIT || GAME_REPLACED || GAME.HUMAN_PLAYER == 0 || GAME.HUMAN_PLAYER != player || KEY == ' ' ||
+               KEY == 'M' || KEY == 'N'));
     CURSOR_OFF();
 }
 
@@ -205,6 +242,7 @@ void GENERAL_COMMAND(char CMD) {
         case 'S':
             simulation_command();
             SHOW_TURN_CAPTION(CURR_PLAYER);
+            DRAW_WHOSE_TURN();
             break;
         case 'O':
             DISPLAY_OPTIONS_SCREEN();
@@ -220,7 +258,14 @@ void GENERAL_COMMAND(char CMD) {
             break;
         case 'G':
             CLOSEGRAPH();
-            if (LOAD_SAVED_GAME(false)) SET_REG_DANGER_LEVELS();
+            if (LOAD_SAVED_GAME(false)) {
+                SET_REG_DANGER_LEVELS();
+                // Comfort mode: the turn under way is over, on either game.
+                if (COMFORT_MODE) {
+                    GAME_REPLACED = true;
+                    RESUME_LOADED_GAME();
+                }
+            }
             break;
         default:
             break;

@@ -14,6 +14,7 @@
 #include "game/game_file.h"
 #include "game/threat.h"
 #include "game/turn_cycle.h"
+#include "game/view.h"
 #include "game/world_data.h"
 #include "interaction/human_prompts.h"
 #include "interaction/load_dialogue.h"
@@ -80,12 +81,14 @@ void MAIN_MENU() {
             if (!SETUP_SCREEN()) break;  // left with Esc: back to the menu
             INIT_REGIONS();
             GAME_INIT();
+            RESUME_TURN_OF = 0;
             MAIN_GAME_LOOP();
             break;
         case 2:
             // A loaded game carries on where it was saved, without GAME_INIT.
             if (LOAD_SAVED_GAME(true)) {
                 SET_REG_DANGER_LEVELS();
+                RESUME_LOADED_GAME();
                 MAIN_GAME_LOOP();
             }
             break;

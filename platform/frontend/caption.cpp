@@ -1,5 +1,7 @@
 #include "platform/frontend/caption.h"
 
+#include <algorithm>
+
 #include "platform/machine/machine.h"
 
 namespace {
@@ -47,4 +49,23 @@ void SET_CAPTION_MADE(CAPTION_MAKER make, uint64_t key) {
 const std::string& CURRENT_CAPTION() {
     make_caption();
     return caption;
+}
+
+std::string ASCII_CAPTION(std::string_view text) {
+    std::string ascii;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ascii += text[i++];
+            continue;
+        }
+        std::size_t length = 1;  // a stray continuation byte stands alone
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        const std::string_view character = text.substr(i, length);
+        ascii += character == "\u2013" || character == "\u2014" ? '-' : '?';
+        i += std::min(length, text.size() - i);
+    }
+    return ascii;
 }

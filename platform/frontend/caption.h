@@ -20,3 +20,7 @@ const std::string& CURRENT_CAPTION();
 // of another, so the backend is told just as it would be of the text.
 using CAPTION_MAKER = void (*)(uint64_t key, std::string& caption);
 void SET_CAPTION_MADE(CAPTION_MAKER make, uint64_t key);
+
+// The caption in ASCII, for a title bar that cannot take UTF-8: a dash becomes
+// "-", and any other character outside ASCII "?".
+std::string ASCII_CAPTION(std::string_view caption);

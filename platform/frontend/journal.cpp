@@ -71,7 +71,7 @@ void at_exit() {
 
 }  // namespace
 
-bool JOURNAL_START(const std::string& path, bool use_mouse, std::string& error) {
+bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error) {
     JOURNAL_STOP();
     journal = std::fopen(path.c_str(), "w");
     if (!journal) {
@@ -83,6 +83,7 @@ bool JOURNAL_START(const std::string& path, bool use_mouse, std::string& error) 
     write_line("# velmoria --headless --script FILE, or in the window with velmoria --replay FILE.");
     if (auto seed = FIXED_SEED()) write_line("seed " + std::to_string(*seed));
     write_line(use_mouse ? "use-mouse yes" : "use-mouse no");
+    write_line(comfort ? "comfort yes" : "comfort no");
     if (!journal) {
         error = "cannot write the journal " + path;
         return false;

@@ -20,7 +20,8 @@ constexpr uint64_t JOURNAL_MAX_READ = 4'294'967'295u;
 // A run that ends through the process's normal exit closes the journal with a
 // comment line saying so; a journal without it was cut short.
 // False with a one-line reason when the file cannot be written.
-bool JOURNAL_START(const std::string& path, bool use_mouse, std::string& error);
+// It names the comfort mode too, which decides what the prompts accept.
+bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error);
 // The window was closed at the current input read; the program ends now.
 void JOURNAL_NOTE_CLOSE();
 // Stops writing the journal and closes it (a run's normal exit does this itself).

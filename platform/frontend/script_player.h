@@ -20,4 +20,6 @@ public:
     virtual bool IS_JOURNAL() const = 0;
     // Whether the recorded session played with the mouse (its use-mouse line).
     virtual std::optional<bool> USE_MOUSE() const = 0;
+    // Whether the recorded session played in comfort mode (its comfort line).
+    virtual std::optional<bool> COMFORT() const = 0;
 };

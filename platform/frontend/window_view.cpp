@@ -7,15 +7,29 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/machine/fonts.h"
 #include "platform/machine/snapshot.h"
 
 bool operator==(const VIEW_RECT& a, const VIEW_RECT& b) {
     return a.X == b.X && a.Y == b.Y && a.W == b.W && a.H == b.H;
 }
 
-VIEW_RECT FIT_VIEW(int area_w, int area_h) {
+VIEW_RECT FIT_VIEW(int area_w, int area_h, bool sharp) {
     if (area_w <= 0 || area_h <= 0) return {};
     VIEW_RECT view;
+    if (sharp) {
+        for (int kx = 1; int64_t{SCREEN_WIDTH} * kx <= area_w; ++kx)
+            for (int ky : {kx * 48 / 35, (kx * 48 + 34) / 35})
+                if (ky >= 1 && int64_t{SCREEN_HEIGHT} * ky <= area_h) {
+                    view.W = SCREEN_WIDTH * kx;
+                    view.H = SCREEN_HEIGHT * ky;
+                }
+        if (view.W > 0) {
+            view.X = (area_w - view.W) / 2;
+            view.Y = (area_h - view.H) / 2;
+            return view;
+        }
+    }
     if (static_cast<int64_t>(area_w) * 3 <= static_cast<int64_t>(area_h) * 4) {
         view.W = area_w;
         view.H = static_cast<int>(static_cast<int64_t>(area_w) * 3 / 4);
@@ -28,8 +42,8 @@ VIEW_RECT FIT_VIEW(int area_w, int area_h) {
     return view;
 }
 
-SCREEN_POINT WINDOW_TO_SCREEN(int window_x, int window_y, int window_w, int window_h) {
-    VIEW_RECT view = FIT_VIEW(window_w, window_h);
+SCREEN_POINT WINDOW_TO_SCREEN(int window_x, int window_y, int window_w, int window_h, bool sharp) {
+    VIEW_RECT view = FIT_VIEW(window_w, window_h, sharp);
     if (view.W == 0) return {};
     auto map = [](int v, int origin, int extent, int pixels) {
         int64_t p = (static_cast<int64_t>(v) - origin) * pixels / extent;
@@ -192,4 +206,61 @@ std::string RESERVE_SCREENSHOT_NAME(const std::string& directory) {
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+namespace {
+
+constexpr int CELL_W = 8, CELL_H = 14, MARGIN = 6;
+
+void fill(std::vector<uint32_t>& pixels, int left, int top, int w, int h, uint32_t rgb) {
+    for (int y = std::max(top, 0); y < std::min(top + h, SCREEN_HEIGHT); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + w, SCREEN_WIDTH); ++x)
+            pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] = rgb;
+}
+
+void text_at(std::vector<uint32_t>& pixels, int left, int top, std::string_view text, uint32_t ink) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        for (int row = 0; row < CELL_H; ++row)
+            for (int bit = 0; bit < CELL_W; ++bit) {
+                const int x = left + static_cast<int>(i) * CELL_W + bit, y = top + row;
+                if ((FONT_8X14[c][row] & (0x80 >> bit)) && x < SCREEN_WIDTH && y < SCREEN_HEIGHT)
+                    pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] = ink;
+            }
+    }
+}
+
+// Lines cut to what fits between the margins.
+std::string_view fitting(std::string_view text) {
+    const std::size_t most = (SCREEN_WIDTH - 2 * MARGIN) / CELL_W;
+    return text.size() > most ? text.substr(0, most) : text;
+}
+
+}  // namespace
+
+void DRAW_BANNER(std::vector<uint32_t>& pixels, std::string_view text) {
+    if (pixels.size() < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) return;
+    text = fitting(text);
+    const int w = static_cast<int>(text.size()) * CELL_W + 2 * MARGIN, h = CELL_H + 2 * MARGIN;
+    const int left = (SCREEN_WIDTH - w) / 2, top = (SCREEN_HEIGHT - h) / 2;
+    fill(pixels, left, top, w, h, 0xAA0000);
+    text_at(pixels, left + MARGIN, top + MARGIN, text, 0xFFFFFF);
+}
+
+void DRAW_PAGE(std::vector<uint32_t>& pixels, const std::vector<std::string>& lines, int marked) {
+    if (pixels.size() < static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT || lines.empty()) return;
+    std::size_t widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, fitting(line).size());
+    const int rows = std::min(static_cast<int>(lines.size()), (SCREEN_HEIGHT - 2 * MARGIN) / CELL_H);
+    const int w = static_cast<int>(widest) * CELL_W + 2 * MARGIN, h = rows * CELL_H + 2 * MARGIN;
+    const int left = (SCREEN_WIDTH - w) / 2, top = (SCREEN_HEIGHT - h) / 2;
+    // Framed in white, so that it stands out from the sea of the map.
+    fill(pixels, left - 2, top - 2, w + 4, h + 4, 0xFFFFFF);
+    fill(pixels, left, top, w, h, 0x0000AA);
+    for (int i = 0; i < rows; ++i) {
+        const int y = top + MARGIN + i * CELL_H;
+        const bool mark = i == marked;
+        if (mark) fill(pixels, left + MARGIN / 2, y, w - MARGIN, CELL_H, 0xAAAAAA);
+        text_at(pixels, left + MARGIN, y, fitting(lines[static_cast<std::size_t>(i)]), mark ? 0x000000 : 0xFFFFFF);
+    }
 }

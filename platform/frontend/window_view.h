@@ -7,6 +7,7 @@
 // page draws the same overlays.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -17,14 +18,18 @@ struct VIEW_RECT {
 bool operator==(const VIEW_RECT&, const VIEW_RECT&);
 
 // The largest 4:3 rectangle centred in an area of this size; bars fill the rest.
-VIEW_RECT FIT_VIEW(int area_w, int area_h);
+// Sharp: the largest whole multiple of the screen in each direction that fits,
+// as near 4:3 as whole multiples come (the height 48/35 of the width's factor,
+// rounded either way), so that every pixel of the screen is a block of the
+// same size; an area smaller than the screen gets the 4:3 fit.
+VIEW_RECT FIT_VIEW(int area_w, int area_h, bool sharp = false);
 
 // The screen pixel under a point of a window of this size. Points on the bars
 // or outside the window give the nearest pixel of the screen's edge.
 struct SCREEN_POINT {
     int16_t X = 0, Y = 0;
 };
-SCREEN_POINT WINDOW_TO_SCREEN(int window_x, int window_y, int window_w, int window_h);
+SCREEN_POINT WINDOW_TO_SCREEN(int window_x, int window_y, int window_w, int window_h, bool sharp = false);
 
 // The 4:3 window size to open on a desktop with this usable area: the largest
 // 4:3 size in steps of 160x120 that leaves room for the desktop's own
@@ -83,6 +88,14 @@ void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine);
 // The same with the pointer at (x, y): where the mouse is while the machine has
 // not yet taken its latest moves.
 void DRAW_POINTER(std::vector<uint32_t>& pixels, const MACHINE_STATE& machine, int x, int y);
+
+// A question of the window's own laid over the middle of the picture (640x350
+// 0xRRGGBB pixels): one line of code page 437 text, white on red, in the 8x14
+// font of the console's cells. The machine's screen is not touched.
+void DRAW_BANNER(std::vector<uint32_t>& pixels, std::string_view text);
+// A page of the window's own in the same way: lines of text, white on dark
+// blue, line `marked` (counted from 0; none when out of range) on light grey.
+void DRAW_PAGE(std::vector<uint32_t>& pixels, const std::vector<std::string>& lines, int marked);
 
 // Creates a new, empty screenshot file in `directory` whose name no earlier
 // file has (velmoria-0001.png, velmoria-0002.png, ...) and returns its path;

@@ -50,6 +50,7 @@ struct SCRIPT_STATE {
     std::optional<uint32_t> SEED;         // seed N
     bool JOURNAL = false;                 // begins with a journal line
     std::optional<bool> USE_MOUSE;        // use-mouse yes|no
+    std::optional<bool> COMFORT;          // comfort yes|no
     std::optional<uint64_t> LAST_AT;      // the read of the last at line: the next may not go back
     std::optional<uint32_t> CLOCK_SEED;   // clock-seed N, when the line just read is one
 };
@@ -219,6 +220,10 @@ std::string parse_line(const std::string& raw, int64_t line_number, SCRIPT_STATE
         if (args.size() != 1 || (lower(args[0]) != "yes" && lower(args[0]) != "no")) return "use-mouse expects yes or no";
         script.USE_MOUSE = lower(args[0]) == "yes";
         return {};
+    } else if (word == "comfort") {
+        if (args.size() != 1 || (lower(args[0]) != "yes" && lower(args[0]) != "no")) return "comfort expects yes or no";
+        script.COMFORT = lower(args[0]) == "yes";
+        return {};
     } else if (word == "journal") {
         if (line_number != 1) return "journal belongs on the first line";
         if (args.size() != 2 || lower(args[0]) != "velmoria") return "journal expects velmoria and its version";
@@ -320,8 +325,9 @@ private:
 
 class PLAYER final : public SCRIPT_PLAYER {
 public:
-    PLAYER(std::unique_ptr<SCRIPT_READER> reader, bool journal, std::optional<bool> use_mouse)
-        : reader_(std::move(reader)), journal_(journal), use_mouse_(use_mouse) {}
+    PLAYER(std::unique_ptr<SCRIPT_READER> reader, bool journal, std::optional<bool> use_mouse,
+           std::optional<bool> comfort)
+        : reader_(std::move(reader)), journal_(journal), use_mouse_(use_mouse), comfort_(comfort) {}
 
     bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
@@ -398,6 +404,7 @@ public:
     bool IS_JOURNAL() const override { return journal_; }
 
     std::optional<bool> USE_MOUSE() const override { return use_mouse_; }
+    std::optional<bool> COMFORT() const override { return comfort_; }
 
 private:
     // The command the script stands at, read when it is first wanted; null
@@ -473,6 +480,7 @@ private:
     mutable std::optional<COMMAND> next_;
     bool journal_;
     std::optional<bool> use_mouse_;
+    std::optional<bool> comfort_;
     std::vector<KEY_CODE> typed_;
     std::size_t typing_ = 0;
     bool holding_click_ = false;
@@ -563,7 +571,7 @@ std::unique_ptr<SCRIPT_PLAYER> read_script(const std::function<std::unique_ptr<L
         return std::nullopt;
     });
     return std::make_unique<PLAYER>(std::make_unique<SCRIPT_READER>(std::move(play), name), script.JOURNAL,
-                                    script.USE_MOUSE);
+                                    script.USE_MOUSE, script.COMFORT);
 }
 
 }  // namespace

@@ -175,6 +175,18 @@ void SET_INPUT_LISTENER(INPUT_LISTENER listener) { input_listener = listener; }
 
 bool MACHINE_KEY_WAITING() { return MACHINE.KEY_HEAD != MACHINE.KEY_TAIL; }
 
+std::size_t MACHINE_KEYS_WAITING() {
+    return static_cast<std::size_t>((MACHINE.KEY_TAIL + KEY_BUFFER_SLOTS - MACHINE.KEY_HEAD) % KEY_BUFFER_SLOTS);
+}
+
+uint16_t MACHINE_TAKE_KEY_AFTER(std::size_t older) {
+    const auto slot = [](std::size_t i) { return (MACHINE.KEY_HEAD + i) % KEY_BUFFER_SLOTS; };
+    const uint16_t key = MACHINE.KEY_BUFFER[slot(older)];
+    for (std::size_t i = older; i > 0; --i) MACHINE.KEY_BUFFER[slot(i)] = MACHINE.KEY_BUFFER[slot(i - 1)];
+    MACHINE.KEY_HEAD = static_cast<uint8_t>((MACHINE.KEY_HEAD + 1) % KEY_BUFFER_SLOTS);
+    return key;
+}
+
 uint16_t MACHINE_POP_KEY() {
     uint16_t key = MACHINE.KEY_BUFFER[MACHINE.KEY_HEAD];
     MACHINE.KEY_HEAD = static_cast<uint8_t>((MACHINE.KEY_HEAD + 1) % KEY_BUFFER_SLOTS);

@@ -4,6 +4,7 @@
 // Backends only present and feed; every rule of the machine lives here, so a
 // headless run sees exactly what a window would show.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -103,6 +104,13 @@ bool MACHINE_PUSH_KEY(uint8_t character, uint8_t scan_code);
 void MACHINE_SET_MOUSE(int16_t x, int16_t y, bool left, bool right);
 bool MACHINE_KEY_WAITING();
 uint16_t MACHINE_POP_KEY();  // precondition: MACHINE_KEY_WAITING()
+// How many keys the buffer holds.
+std::size_t MACHINE_KEYS_WAITING();
+// Takes the key that follows the `older` oldest ones out of the buffer, leaving
+// those where they are: a question can take the first key typed after it
+// appeared, and the keys typed before stay for whatever reads them next.
+// Precondition: MACHINE_KEYS_WAITING() > older.
+uint16_t MACHINE_TAKE_KEY_AFTER(std::size_t older);
 
 // Told of every input the machine takes, as it takes it: a keystroke that found
 // room in the buffer (its BIOS key word), or a change of the mouse's position or

@@ -13,7 +13,10 @@ std::unique_ptr<BACKEND> MAKE_WINDOW_BACKEND(const WINDOW_OPTIONS&, std::string&
 #else
 
 #include <SDL.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +86,24 @@ SDL_Renderer* make_renderer(SDL_Window* window) {
     return renderer;
 }
 
+// The window's title is UTF-8, and X's window managers take it through the
+// C library's character type: in the "C" locale every program starts in, SDL
+// can neither convert the title for WM_NAME nor set _NET_WM_NAME, and a title
+// with a dash in it comes out as mojibake or not at all. So the character type
+// becomes the user's where that is UTF-8, else C.UTF-8; a locale of another
+// coding is not taken (it would change how file names are upper-cased), and
+// where no UTF-8 locale exists the title keeps to ASCII. False in that case.
+bool TAKE_UTF8_CHARACTER_TYPE() {
+    const auto utf8 = [] {
+        const char* codeset = nl_langinfo(CODESET);
+        return codeset && (SDL_strcasecmp(codeset, "UTF-8") == 0 || SDL_strcasecmp(codeset, "utf8") == 0);
+    };
+    if (std::setlocale(LC_CTYPE, "") && utf8()) return true;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") && utf8()) return true;
+    std::setlocale(LC_CTYPE, "C");
+    return false;
+}
+
 // Everything besides the machine's picture that decides what a frame shows.
 // An input that arrived from the window while the program was not reading
 // input: given to the machine at the program's next input read.
@@ -123,6 +144,10 @@ private:
     bool DRAIN_EVENTS();
     void RUN_COMMAND(WINDOW_COMMAND command);
     void REQUEST_CLOSE();
+    void SET_CLOSE_QUESTION(bool asking);
+    void SHOW_SETTINGS(bool shown);
+    void SETTINGS_KEY(SDL_Scancode scancode);
+    std::vector<std::string> SETTINGS_LINES() const;
     void HALT_IF_CLOSING();
     void SET_MOUSE(int window_x, int window_y);
     void GIVE_KEY(KEY_CODE key);
@@ -177,12 +202,26 @@ private:
     bool replay_over_ = false;               // used up: waiting for the player's choice
     WINDOW_CLOSED closed_;
     WINDOW_STATE windowed_;            // the last size and place out of fullscreen
+    std::function<bool()> ask_before_closing_;
+    bool asking_close_ = false;        // the close question is on the window
+    bool answer_text_ = false;         // the text of the key that answered it is still to come
+    // The settings page (F10): whether it is up, its marked line, and its choices.
+    bool settings_page_ = false;
+    int page_line_ = 0;
+    bool comfort_ = true, high_contrast_ = false, sharp_ = false;
+    bool comfort_at_start_ = true, high_contrast_at_start_ = false;
     std::string screenshot_note_;      // shown in the title until screenshot_note_until_us_
+    bool utf8_titles_ = true;          // false: the title keeps to ASCII
     int64_t screenshot_note_until_us_ = 0;
 };
 
 bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WINDOW_CLOSED closed) {
     closed_ = std::move(closed);
+    ask_before_closing_ = options.ASK_BEFORE_CLOSING;
+    comfort_ = comfort_at_start_ = options.COMFORT;
+    high_contrast_ = high_contrast_at_start_ = options.HIGH_CONTRAST;
+    sharp_ = options.SHARP_SCALING;
+    utf8_titles_ = TAKE_UTF8_CHARACTER_TYPE();
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool chosen_by_user = requested && *requested;
 #ifdef __linux__
@@ -206,7 +245,11 @@ bool WINDOW_BACKEND::OPEN(const WINDOW_OPTIONS& options, std::string& error, WIN
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
     WINDOW_SIZE size = INITIAL_WINDOW_SIZE(usable.w, usable.h);
-    if (options.WIDTH && options.HEIGHT) size = {*options.WIDTH, *options.HEIGHT};
+    if (options.WIDTH && options.HEIGHT) {
+        // A remembered size larger than the desktop (a desktop since made
+        // smaller) would run off the screen: it shrinks to the desktop.
+        size = {std::min(*options.WIDTH, usable.w), std::min(*options.HEIGHT, usable.h)};
+    }
     size.W = std::max(size.W, MIN_WINDOW_WIDTH);
     size.H = std::max(size.H, MIN_WINDOW_HEIGHT);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -281,6 +324,9 @@ void WINDOW_BACKEND::SHUTDOWN(int) {
         WINDOW_STATE state = windowed_;
         state.FULLSCREEN = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         state.SPEED = SPEED();
+        state.COMFORT = comfort_;
+        state.HIGH_CONTRAST = high_contrast_;
+        state.SHARP_SCALING = sharp_;
         closed_(state);
     }
     CLOSE();
@@ -291,11 +337,24 @@ void WINDOW_BACKEND::SHUTDOWN(int) {
 void WINDOW_BACKEND::NOTE_WINDOWED_GEOMETRY() {
     if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
         return;
-    int x = 0, y = 0;
-    SDL_GetWindowSize(window_, &windowed_.WIDTH, &windowed_.HEIGHT);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Without a window manager, X leaves a window that comes out of fullscreen
+    // at the whole display's size for a moment (or for good): that is the
+    // fullscreen size, never one to open at again.
+    SDL_Rect display;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && w >= display.w && h >= display.h) return;
+    windowed_.WIDTH = w;
+    windowed_.HEIGHT = h;
+    // The place of the window's frame, which is what a window manager places
+    // a new window by: the inner corner would bring the window down by its
+    // title bar on every start.
+    int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    windowed_.X = x;
-    windowed_.Y = y;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    windowed_.X = x - left;
+    windowed_.Y = y - top;
 }
 
 void WINDOW_BACKEND::CLOSE() {
@@ -409,12 +468,35 @@ void WINDOW_BACKEND::REST(int64_t us) {
 bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        // A close asked for again while the question is up closes.
+        if (!asking_close_ && !replay_ && ask_before_closing_ && ask_before_closing_()) {
+            SET_CLOSE_QUESTION(true);
+            return false;
+        }
         REQUEST_CLOSE();
         return true;
     case SDL_KEYDOWN: {
         SDL_Scancode scancode = event.key.keysym.scancode;
         uint16_t modifiers = event.key.keysym.mod;
         WINDOW_COMMAND command = WINDOW_COMMAND_FOR(scancode, modifiers);
+        if (settings_page_ && command != WINDOW_COMMAND::SETTINGS) {
+            if (!event.key.repeat || scancode == SDL_SCANCODE_UP || scancode == SDL_SCANCODE_DOWN) SETTINGS_KEY(scancode);
+            return false;
+        }
+        if (asking_close_) {
+            // The answer is the window's: the game hears nothing of it.
+            if (event.key.repeat) return false;
+            if (scancode == SDL_SCANCODE_Y) {
+                SET_CLOSE_QUESTION(false);
+                REQUEST_CLOSE();
+                return true;
+            }
+            if (scancode == SDL_SCANCODE_N || scancode == SDL_SCANCODE_ESCAPE) {
+                SET_CLOSE_QUESTION(false);
+                answer_text_ = scancode == SDL_SCANCODE_N;  // its "n" follows as text
+            }
+            return false;
+        }
         if (command != WINDOW_COMMAND::NONE) {
             if (!event.key.repeat) RUN_COMMAND(command);
             return false;
@@ -434,7 +516,12 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return false;
     }
     case SDL_TEXTINPUT: {
-        if (replay_) return false;
+        if (settings_page_) return false;
+        if (answer_text_) {
+            answer_text_ = false;
+            if (event.text.text[0] == 'n' || event.text.text[0] == 'N') return false;
+        }
+        if (replay_ || asking_close_) return false;
         bool any = false;
         for (const KEY_CODE& key : DOS_KEYS_FOR_TEXT(event.text.text)) {
             GIVE_KEY(key);
@@ -448,7 +535,7 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (replay_) return false;
+        if (replay_ || asking_close_ || settings_page_) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) mouse_left_ = down;
         else if (event.button.button == SDL_BUTTON_RIGHT) mouse_right_ = down;
@@ -483,7 +570,15 @@ bool WINDOW_BACKEND::HANDLE(const SDL_Event& event) {
 void WINDOW_BACKEND::SET_MOUSE(int window_x, int window_y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    SCREEN_POINT p = WINDOW_TO_SCREEN(window_x, window_y, w, h);
+    // In the renderer's pixels, which the view is laid out in (more than the
+    // window's points on a display of high density).
+    int out_w = w, out_h = h;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (w > 0 && h > 0) {
+        window_x = static_cast<int>(int64_t{window_x} * out_w / w);
+        window_y = static_cast<int>(int64_t{window_y} * out_h / h);
+    }
+    SCREEN_POINT p = WINDOW_TO_SCREEN(window_x, window_y, out_w, out_h, sharp_);
     GIVE_MOUSE(p.X, p.Y, mouse_left_, mouse_right_);
 }
 
@@ -571,6 +666,13 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
         bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         if (!fullscreen) NOTE_WINDOWED_GEOMETRY();
         SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (fullscreen) {
+            // Back at the size and place it had: X without a window manager
+            // leaves it at the display's size, the picture cut off.
+            SDL_SetWindowSize(window_, windowed_.WIDTH, windowed_.HEIGHT);
+            if (windowed_.X && windowed_.Y) SDL_SetWindowPosition(window_, *windowed_.X, *windowed_.Y);
+        }
+        picture_valid_ = false;
         FORCE_PRESENT();
         break;
     }
@@ -582,9 +684,80 @@ void WINDOW_BACKEND::RUN_COMMAND(WINDOW_COMMAND command) {
         NEXT_PACE();
         UPDATE_TITLE();
         break;
+    case WINDOW_COMMAND::SETTINGS:
+        SHOW_SETTINGS(!settings_page_);
+        break;
     case WINDOW_COMMAND::NONE:
         break;
     }
+}
+
+// --- The settings page: the window's own, over the picture; the game goes on
+// underneath and hears none of its keys.
+
+void WINDOW_BACKEND::SHOW_SETTINGS(bool shown) {
+    settings_page_ = shown;
+    picture_valid_ = false;
+    FORCE_PRESENT();
+    UPDATE_TITLE();
+}
+
+std::vector<std::string> WINDOW_BACKEND::SETTINGS_LINES() const {
+    const auto on = [](bool b) { return std::string(b ? "on" : "off"); };
+    const auto later = [&](bool now, bool at_start) {
+        return now == at_start ? std::string() : std::string(" (from the next start)");
+    };
+    const std::string pace = SPEED() == 0   ? "unthrottled"
+                             : SPEED() == 1 ? "a machine of 1990"
+                                            : std::to_string(SPEED()) + " times faster";
+    return {
+        "Velmoria settings",
+        "",
+        "Comfort layer: " + on(comfort_) + later(comfort_, comfort_at_start_),
+        "High contrast: " + on(high_contrast_) + later(high_contrast_, high_contrast_at_start_),
+        "Pace: " + pace,
+        std::string("Scaling: ") + (sharp_ ? "sharp, whole multiples only" : "smooth, as a monitor of 1990"),
+        "",
+        "Up, Down: choose   Enter, Space: change   F10, Esc: back",
+    };
+}
+
+void WINDOW_BACKEND::SETTINGS_KEY(SDL_Scancode scancode) {
+    constexpr int FIRST = 2, LAST = 5;  // the lines that can be changed
+    switch (scancode) {
+    case SDL_SCANCODE_ESCAPE:
+        SHOW_SETTINGS(false);
+        return;
+    case SDL_SCANCODE_UP:
+        page_line_ = std::max(0, page_line_ - 1);
+        break;
+    case SDL_SCANCODE_DOWN:
+        page_line_ = std::min(LAST - FIRST, page_line_ + 1);
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+        switch (page_line_ + FIRST) {
+        case 2: comfort_ = !comfort_; break;
+        case 3: high_contrast_ = !high_contrast_; break;
+        case 4: NEXT_PACE(); break;
+        case 5: sharp_ = !sharp_; break;
+        default: break;
+        }
+        break;
+    default:
+        return;
+    }
+    SHOW_SETTINGS(true);
+}
+
+void WINDOW_BACKEND::SET_CLOSE_QUESTION(bool asking) {
+    asking_close_ = asking;
+    picture_valid_ = false;
+    FORCE_PRESENT();
+    UPDATE_TITLE();
 }
 
 void WINDOW_BACKEND::REQUEST_CLOSE() {
@@ -631,7 +804,7 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
     OVERLAY_STATE overlay = OVERLAY(now);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    VIEW_RECT view = FIT_VIEW(out_w, out_h);
+    VIEW_RECT view = FIT_VIEW(out_w, out_h, sharp_);
     bool picture_changed = !picture_valid_ || MACHINE.FRAME_SERIAL != presented_serial_ ||
                            overlay.POINTER != presented_overlay_.POINTER ||
                            overlay.POINTER_X != presented_overlay_.POINTER_X ||
@@ -663,6 +836,8 @@ void WINDOW_BACKEND::PRESENT(int64_t now) {
 void WINDOW_BACKEND::BUILD_PICTURE(const OVERLAY_STATE& overlay, const VIEW_RECT& view) {
     // The text cursor is drawn over the view, sharp at any size.
     COMPOSE_FRAME(overlay, false);
+    if (asking_close_) DRAW_BANNER(shown_, CLOSE_QUESTION);
+    else if (settings_page_) DRAW_PAGE(shown_, SETTINGS_LINES(), page_line_ + 2);
     SDL_UpdateTexture(screen_texture_, nullptr, shown_.data(), SCREEN_WIDTH * 4);
 
     picture_valid_ = true;
@@ -734,6 +909,9 @@ void WINDOW_BACKEND::UPDATE_TITLE() {
     if (replay_over_) title += " \u2014 replay over: Enter plays on, Esc stops";
     else if (replay_) title += " \u2014 replay: Enter takes over, Esc stops";
     if (!screenshot_note_.empty()) title += " \u2014 " + screenshot_note_;
+    if (asking_close_) title += " \u2014 " + std::string(CLOSE_QUESTION);
+    else if (settings_page_) title += " \u2014 settings (F10 goes back)";
+    if (!utf8_titles_) title = ASCII_CAPTION(title);
     SDL_SetWindowTitle(window_, title.c_str());
 }
 

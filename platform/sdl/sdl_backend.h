@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/frontend/script_player.h"
 #include "platform/machine/machine.h"
@@ -21,7 +22,18 @@ struct WINDOW_OPTIONS {
     // The window's inner size and place; none: the largest 4:3 size that fits
     // the desktop, centred. A size below the minimum is raised to it.
     std::optional<int> WIDTH, HEIGHT, X, Y;
+    // Asked when the window is closed: true when that would end something the
+    // player may want to keep (a game in progress, in comfort mode). The window
+    // then asks first, on its own overlay and with keys the game never sees.
+    std::function<bool()> ASK_BEFORE_CLOSING;
+    // The settings page's choices (F10): the comfort layer and its high
+    // contrast, which take effect at the next start, and sharp scaling.
+    bool COMFORT = true, HIGH_CONTRAST = false, SHARP_SCALING = false;
 };
+
+// The window's question before a close that would end a game in progress.
+inline constexpr std::string_view CLOSE_QUESTION =
+    "Close and lose the game in progress? Y: close   N: play on (F saves it)";
 
 // What the window ended with: its last size and place out of fullscreen, whether
 // it was fullscreen, and the pace.
@@ -30,6 +42,7 @@ struct WINDOW_STATE {
     std::optional<int> X, Y;  // none: never shown out of fullscreen
     bool FULLSCREEN = false;
     int SPEED = 1;
+    bool COMFORT = true, HIGH_CONTRAST = false, SHARP_SCALING = false;
 };
 using WINDOW_CLOSED = std::function<void(const WINDOW_STATE&)>;
 

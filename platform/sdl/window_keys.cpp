@@ -69,6 +69,7 @@ WINDOW_COMMAND WINDOW_COMMAND_FOR(SDL_Scancode scancode, uint16_t modifiers) {
         return WINDOW_COMMAND::TOGGLE_FULLSCREEN;
     if (scancode == SDL_SCANCODE_F12) return WINDOW_COMMAND::SCREENSHOT;
     if (scancode == SDL_SCANCODE_F11) return WINDOW_COMMAND::NEXT_PACE;
+    if (scancode == SDL_SCANCODE_F10 && !(modifiers & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT))) return WINDOW_COMMAND::SETTINGS;
     return WINDOW_COMMAND::NONE;
 }
 

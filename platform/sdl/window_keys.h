@@ -18,6 +18,7 @@ enum class WINDOW_COMMAND {
     TOGGLE_FULLSCREEN,  // Alt+Enter
     SCREENSHOT,         // F12
     NEXT_PACE,          // F11: normal, fast, unthrottled
+    SETTINGS,           // F10: the window's settings page
 };
 
 // The window's own command for a key press, if the key is one of them.

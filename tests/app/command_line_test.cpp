@@ -86,6 +86,27 @@ TEST(CommandLine, OptionsAreTakenAndOnlyThoseGivenOverrideTheSettings) {
     EXPECT_EQ(SETTINGS_TO_KEEP(remembered, final_state, options).SPEED, 2);
 }
 
+// --vanilla for one run leaves the remembered comfort layer on, unless the
+// settings page turned it off meanwhile; --high-contrast likewise.
+TEST(CommandLine, VanillaAndHighContrastOverrideForTheRunOnly) {
+    PROGRAM_OPTIONS options;
+    std::string out, message;
+    ASSERT_EQ(PARSE({"--vanilla", "--high-contrast"}, options, out, message), PARSE_RESULT::RUN) << message;
+    EXPECT_EQ(options.COMFORT, false);
+    EXPECT_EQ(options.HIGH_CONTRAST, true);
+    const SETTINGS remembered;  // comfort on, normal contrast
+    const SETTINGS run = WITH_OVERRIDES(remembered, options);
+    EXPECT_FALSE(run.COMFORT);
+    EXPECT_TRUE(run.HIGH_CONTRAST);
+    const SETTINGS kept = SETTINGS_TO_KEEP(remembered, run, options);
+    EXPECT_TRUE(kept.COMFORT);
+    EXPECT_FALSE(kept.HIGH_CONTRAST);
+    PROGRAM_OPTIONS none;
+    ASSERT_EQ(PARSE({}, none, out, message), PARSE_RESULT::RUN) << message;
+    EXPECT_FALSE(none.COMFORT.has_value());
+    EXPECT_FALSE(none.HIGH_CONTRAST.has_value());
+}
+
 TEST(CommandLine, ABadArgumentIsRefusedInOneLineThatPointsAtHelp) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--speed", "101"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--seed"},

@@ -57,12 +57,17 @@ TEST(Settings, WrittenAndReadBack) {
     s.FULLSCREEN = true;
     s.SPEED = 0;
     s.MOUSE = false;
+    // The settings page's choices, each away from its default.
+    s.COMFORT = false;
+    s.HIGH_CONTRAST = true;
+    s.SHARP_SCALING = true;
     std::string error;
     const std::string path = (dir.DIR / "config" / "velmoria" / "velmoria.ini").string();
     ASSERT_TRUE(WRITE_SETTINGS(path, s, error)) << error;
     const std::string text = READ_TEXT(path);
     EXPECT_NE(text.find("window-width=1024"), std::string::npos) << text;
     EXPECT_NE(text.find("mouse=false"), std::string::npos) << text;
+    EXPECT_NE(text.find("comfort=false"), std::string::npos) << text;
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
 

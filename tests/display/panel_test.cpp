@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/comfort.h"
 #include "display/figures.h"
 #include "display/message_line.h"
 #include "display_fixture.h"
@@ -170,6 +171,63 @@ TEST_F(YesOrNoTest, OnlyYAndNAnswer) {
     EXPECT_TRUE(YES_OR_NO("Retreat"));
     feeder.SCRIPT({"N"});
     EXPECT_FALSE(YES_OR_NO("Retreat"));
+}
+
+// The whose-turn line keeps to row 2, however long its numbers and colour
+// names, and leaves the cursor and colours as it found them; vanilla draws
+// nothing.
+TEST_F(DisplayTest, TheWhoseTurnLineKeepsToItsRowAndLeavesTheConsoleAsItWas) {
+    SCREEN_0();
+    GAME.NUM_PLAYERS = 10;
+    GAME.TURN = 32767;
+    GAME.HUMAN_PLAYER = 10;  // light blue: with the highest turn, the longest line
+    GOTOXY(7, 25);
+    TEXTCOLOR(12);
+    SHOW_WHOSE_TURN(10);
+    EXPECT_EQ(TEXT_ROW(2), std::string(80, ' ')) << "vanilla";
+    COMFORT_MODE = true;
+    SHOW_WHOSE_TURN(10);
+    COMFORT_MODE = false;
+    EXPECT_EQ(TEXT_ROW(2), "  Turn 32767: player 10 (light blue) to move; you are player 10 (light blue)    ");
+    EXPECT_EQ(TEXT_ROW(3), std::string(80, ' '));
+    EXPECT_EQ(WHEREX(), 7);
+    EXPECT_EQ(WHEREY(), 25);
+    EXPECT_EQ(TEXTATTR & 0x0F, 12);
+}
+
+// Comfort mode, in a computer's turn: keys typed before a question appeared do
+// not answer it, and stay for the next reader of the keyboard (the general
+// command between turns). Vanilla takes them as they come.
+TEST_F(YesOrNoTest, InAComputersTurnComfortTakesOnlyKeysTypedAfterTheQuestion) {
+    GAME.HUMAN_PLAYER = 2;
+    CURR_PLAYER = 1;
+    GAME.SIMULATION_MODE = false;
+    for (bool comfort : {false, true}) {
+        SCOPED_TRACE(comfort);
+        COMFORT_MODE = comfort;
+        while (MACHINE_KEY_WAITING()) MACHINE_POP_KEY();
+        MACHINE_PUSH_KEY('y', 0x15);
+        feeder.SCRIPT({"n"});
+        EXPECT_EQ(YES_OR_NO("Retreat"), !comfort);
+        EXPECT_EQ(MACHINE_KEYS_WAITING(), comfort ? 1u : 0u);
+        if (comfort) {
+            EXPECT_EQ(MACHINE_POP_KEY() & 0xFF, 'y');
+        }
+
+        MACHINE_PUSH_KEY('q', 0x10);
+        MACHINE_PUSH_KEY(' ', 0x39);
+        feeder.SCRIPT({"x"});
+        WAIT();
+        // Vanilla's wait took the q; comfort's took the x typed while it waited.
+        ASSERT_EQ(MACHINE_KEYS_WAITING(), comfort ? 2u : 1u);
+        EXPECT_EQ(MACHINE_POP_KEY() & 0xFF, comfort ? 'q' : ' ');
+        while (MACHINE_KEY_WAITING()) MACHINE_POP_KEY();
+    }
+    // In the human's own turn comfort takes the keys as they come.
+    CURR_PLAYER = 2;
+    MACHINE_PUSH_KEY('y', 0x15);
+    EXPECT_TRUE(YES_OR_NO("Retreat"));
+    COMFORT_MODE = false;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // A computer-only game of ten players on the built-in world, set up through
 // the real program's menu and setup form and played to its end.
-#include <png.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_image.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -23,30 +22,6 @@ const std::string NEW_SIMULATION =
     "type n\n"                                                  // no mouse
     "key Enter\n"                                               // level
     "type y\n";
-
-struct IMAGE {
-    int WIDTH = 0, HEIGHT = 0;
-    std::vector<uint8_t> RGB;
-    uint32_t AT(int x, int y) const {
-        const uint8_t* p = &RGB[3 * (static_cast<std::size_t>(y) * WIDTH + x)];
-        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-};
-
-IMAGE READ_PNG(const std::string& path) {
-    IMAGE image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.RGB.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, image.RGB.data(), 0, nullptr)) {
-        image.WIDTH = static_cast<int>(png.width);
-        image.HEIGHT = static_cast<int>(png.height);
-    }
-    png_image_free(&png);
-    return image;
-}
 
 class ComputerGame : public PROGRAM_RUN {};
 

@@ -8,17 +8,6 @@ namespace {
 
 constexpr int SCRIPT_DONE = 3;  // the script was used up while the program waited
 
-// Two players, player 2 human, no mouse. Player 2 holds region 1 and places
-// its 54 initial armies there, one at a time; player 1 places last but one
-// each round, player 2 last.
-std::string HUMAN_PLAYER_2_PLACED() {
-    std::string script =
-        "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter\ntype 2\n"
-        "key Enter Enter Enter Enter\ntype n\nkey Enter\nwait\ntype y\nwait\n";
-    for (int army = 0; army < 54; ++army) script += "type 1\nkey Enter\nwait\n";
-    return script;
-}
-
 const std::string ACTION_LINE = "(A)ttack  trade (C)ards  [SPACE] automove  (M)anual move  (N)o Move  (O)ptions";
 
 class HumanTurn : public PROGRAM_RUN {

@@ -53,3 +53,15 @@ protected:
     std::string FINAL_TEXT() const { return READ(PATH("final.txt")); }
     std::string OUTPUT() const { return READ(PATH("out.txt")); }
 };
+
+// A new game from the main menu: two players, player 2 human, no mouse, seed 7
+// assumed. Player 2 holds region 1 and places its 54 initial armies there, one
+// at a time; player 1 places last but one each round, player 2 last. Ends at
+// player 2's first action line.
+inline std::string HUMAN_PLAYER_2_PLACED() {
+    std::string script =
+        "wait\ntype 1\nwait\nkey Enter\ntype 2\nkey Enter Enter Enter Enter\ntype 2\n"
+        "key Enter Enter Enter Enter\ntype n\nkey Enter\nwait\ntype y\nwait\n";
+    for (int army = 0; army < 54; ++army) script += "type 1\nkey Enter\nwait\n";
+    return script;
+}

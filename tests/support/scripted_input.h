@@ -90,7 +90,8 @@ public:
     }
 
     void PUMP(bool wait) override {
-        if (MACHINE_KEY_WAITING()) return;
+        // Keys waiting are the program's to take, unless it waits without taking them.
+        if (MACHINE_KEY_WAITING() && !wait) return;
         if (!wait) {
             if (WHEN == WAITS_FOR::BLOCKING_READS || MACHINE.EMPTY_POLLS < IDLE_AFTER) return;
             MACHINE.EMPTY_POLLS = 0;

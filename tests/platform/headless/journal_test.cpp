@@ -135,7 +135,7 @@ TEST_F(JOURNAL, AJournalReplaysWhatTheProgramSawAtEveryRead) {
         "click left 10 20\nclick right 639 349\npress\nmouse 3 4\nrelease\npause 5\nkey ~\n";
     const std::string path = TEMP("a.txt");
     std::string error;
-    ASSERT_TRUE(JOURNAL_START(path, true, error)) << error;
+    ASSERT_TRUE(JOURNAL_START(path, true, false, error)) << error;
     PLAY(script);
     const std::vector<std::string> recorded = OBSERVE();
     JOURNAL_STOP();
@@ -176,7 +176,7 @@ TEST_F(JOURNAL, TheSeedsOfTheSessionComeBackInOrder) {
     // The journal hears every seed the clock gives.
     const std::string path = TEMP("b.txt");
     std::string error;
-    ASSERT_TRUE(JOURNAL_START(path, true, error)) << error;
+    ASSERT_TRUE(JOURNAL_START(path, true, false, error)) << error;
     RANDOMIZE();
     const uint32_t first = RANDSEED;
     RANDOMIZE();
@@ -198,7 +198,7 @@ TEST_F(JOURNAL, TheSeedsOfTheSessionComeBackInOrder) {
     // A seed line is the fixed seed of --seed, and a journal names it.
     PLAY(HEADER + "seed 1990\n");
     EXPECT_EQ(FIXED_SEED(), std::optional<uint32_t>(1990));
-    ASSERT_TRUE(JOURNAL_START(path, true, error)) << error;
+    ASSERT_TRUE(JOURNAL_START(path, true, false, error)) << error;
     JOURNAL_STOP();
     EXPECT_EQ(READ(path).find(HEADER + "#"), 0u);
     EXPECT_NE(READ(path).find("\nseed 1990\n"), std::string::npos);

@@ -291,7 +291,7 @@ TEST_F(WindowJournal, ASessionInTheWindowReplaysHeadlessToTheSameRun) {
     ASSERT_TRUE(window) << error;
     WATCHED_WINDOW watched(std::move(window));
     ASSERT_TRUE(TRACE_OPEN("trace.txt"));
-    ASSERT_TRUE(JOURNAL_START("../window.journal", true, error)) << error;
+    ASSERT_TRUE(JOURNAL_START("../window.journal", true, false, error)) << error;
     SET_BACKEND(&watched);
 
     std::string problem;
@@ -355,7 +355,7 @@ TEST_F(WindowReplay, EscEndsTheProgramAndAJournalOfTheReplaySaysWhere) {
     OPEN(JOURNAL_AB);
     const fs::path journal = root / "again.journal";
     std::string error;
-    ASSERT_TRUE(JOURNAL_START(journal.string(), true, error)) << error;
+    ASSERT_TRUE(JOURNAL_START(journal.string(), true, false, error)) << error;
     EXPECT_EQ(READKEY(), 'a');
     std::thread player([] {
         std::this_thread::sleep_for(50ms);

@@ -24,6 +24,25 @@ TEST(WindowView, FitsThe43PictureInTheMiddleOfAnyWindow) {
     for (const CASE& c : cases) EXPECT_EQ(FIT_VIEW(c.W, c.H), c.VIEW) << c.W << "x" << c.H;
 }
 
+// Sharp: whole multiples each way, as near 4:3 as they come, centred; an area
+// smaller than the screen falls back on the 4:3 fit.
+TEST(WindowView, SharpScalingTakesWholeMultiplesOfTheScreen) {
+    struct CASE { int W, H; VIEW_RECT VIEW; };
+    const CASE cases[] = {
+        {640, 480, {0, 65, 640, 350}},          // 1x1: a window of 700 rows would take 1x2
+        {1280, 1024, {0, 162, 1280, 700}},      // 2x2: 2x3 needs 1050 rows
+        {1280, 1050, {0, 0, 1280, 1050}},       // 2x3
+        {1920, 1080, {320, 15, 1280, 1050}},    // 2x3: 3x4 needs 1400 rows
+        {2560, 1440, {320, 20, 1920, 1400}},    // 3x4 (4 needs 5 or 6 rows of 350)
+        {400, 300, FIT_VIEW(400, 300)},         // smaller than the screen
+    };
+    for (const CASE& c : cases) EXPECT_EQ(FIT_VIEW(c.W, c.H, true), c.VIEW) << c.W << "x" << c.H;
+    // A point maps through the sharp view: the centre of a 2x3 block.
+    const SCREEN_POINT p = WINDOW_TO_SCREEN(0 + 2 * 10 + 1, 162 + 2 * 20 + 1, 1280, 1024, true);
+    EXPECT_EQ(p.X, 10);
+    EXPECT_EQ(p.Y, 20);
+}
+
 TEST(WindowView, MapsWindowPointsToScreenPixelsWhateverTheWindowSize) {
     struct CASE { int X, Y, W, H; int16_t SX, SY; };
     const CASE cases[] = {
