@@ -211,7 +211,7 @@ TEST_F(WorldPicture, TheSecondWorldsPictureFitsItsWorld) {
         std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + name, name);
     EXPECT_PICTURE_FITS_WORLD("shards.wld", "shards.map");
     EXPECT_EQ(WORLD_NAME, "The Shattered Reaches");
-    EXPECT_EQ(MAX_REG, 30);
+    EXPECT_EQ(MAX_REG, 38);
     EXPECT_EQ(MAX_CONT, 6);
 }
 
