@@ -22,11 +22,20 @@ struct WORLD_TEXT {
     ARRAY_1<int, ABS_MAX_REG> REGION_LINE{};
     ARRAY_1<int, ABS_MAX_CONT> CONTINENT_LINE{};
     std::vector<int> COAST_LINE;
+    int WORLD_LINE = 0, MAP_LINE = 0;
 };
+
+// Puts problems in the order of their lines, those about the whole file last:
+// a fault on a line is most often what the whole file's fault comes from.
+void SORT_PROBLEMS(std::vector<WORLD_PROBLEM>& problems);
 
 // Reads a world text (UTF-8). Every problem found is added to `problems`, in
 // the order of the lines; the result is only meaningful when there is none.
 WORLD_TEXT PARSE_WORLD_TEXT(const std::string& text, std::vector<WORLD_PROBLEM>& problems);
+
+// The regions of each part of the world that links join, by number, the part
+// of region 1 first: one part for a world where every region can be reached.
+std::vector<std::vector<int>> LINKED_PARTS(const MAP_DEFINITION_RECORD& world);
 
 // The text of a world record: continents in order, each followed by its
 // regions. Fails (false, with the reason in `problem`) when the record is no
