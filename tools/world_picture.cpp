@@ -243,17 +243,49 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
     pic = OUTLINE(region);
     INK_POCKETS(pic, region, seeds);
 
+    // Each line's ink out at sea (no land beside it), by the line's number, to
+    // find lines that meet: where two come closer than a dash's gap, neither
+    // can be told from the other, at an edge of the map as anywhere.
+    std::vector<int> line_at(W * H, -1);
+    std::vector<std::pair<int16_t, int16_t>> lines;
+    const auto out_at_sea = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int qx = (x + dx + W) % W;
+                if (INSIDE(qx, y + dy) && region[AT(qx, y + dy)] != SEA) return false;
+            }
+        return true;
+    };
     for (int16_t a = 1; a <= MAX_REG; ++a)
         for (int l = 1; l <= NUM_LINKS[a]; ++l) {
             const int16_t b = LINKS[a][l];
             if (b <= a || ADJACENT(region, a, b)) continue;
             const PICTURE without = pic;
             DRAW_SEA_LINK(pic, region, a, b);
+            const int number = static_cast<int>(lines.size());
+            lines.push_back({a, b});
             bool inked = false;
-            std::set<int> crossed;
+            std::set<int> crossed, met;
             for (int p = 0; p < W * H; ++p) {
                 if (pic.COLOUR[p] == without.COLOUR[p]) continue;
                 inked = true;
+                const int px = p % W, py = p / W + MIN_Y;
+                if (out_at_sea(px, py)) {
+                    for (int dy = -SEA_LINK_CLEARANCE; dy <= SEA_LINK_CLEARANCE; ++dy)
+                        for (int dx = -SEA_LINK_CLEARANCE; dx <= SEA_LINK_CLEARANCE; ++dx) {
+                            const int qx = (px + dx + W) % W;
+                            if (!INSIDE(qx, py + dy)) continue;
+                            const int other = line_at[AT(qx, py + dy)];
+                            if (other >= 0 && other != number && met.insert(other).second)
+                                problems.push_back(
+                                    {a, -1, "the line across the sea between " + REGION_TEXT(a) + " and " +
+                                                REGION_TEXT(b) + " meets the line between " +
+                                                REGION_TEXT(lines[other].first) + " and " +
+                                                REGION_TEXT(lines[other].second) + " at (" + std::to_string(px) +
+                                                ", " + std::to_string(py) + ")"});
+                        }
+                    line_at[p] = number;
+                }
                 // A line that passes a third region closer than a dash's gap
                 // would seem to lead there as well.
                 const int x = p % W, y = p / W + MIN_Y;

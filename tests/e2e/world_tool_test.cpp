@@ -370,6 +370,49 @@ TEST_F(WorldTool, TheCauseIsSaidAndNotWhatFollowsFromIt) {
                        "velmoria-world: case.txt: no \"world:\" line gives the world's name\n");
 }
 
+// Four islands whose links cross: A to B and C to D. Where the lines meet, no
+// one could tell which leads where, in mid-sea as at the map's edge.
+std::string CROSSING(int ax, int bx, int cx, int dx) {
+    std::string text = "world: Crossing\nmap: cross.map\ncontinent: Isles\nbonus: 1\n";
+    const auto island = [&](const char* name, const char* link, int x, int y) {
+        text += std::string("region: ") + name + "\nin: Isles\nat: " + std::to_string(x + 20) + " " +
+                std::to_string(y + 15) + "\nlinks: " + link + "\n";
+    };
+    island("A", "B", ax, 60);
+    island("B", "A", bx, 200);
+    island("C", "D", cx, 60);
+    island("D", "C", dx, 200);
+    for (int x : {ax, cx})
+        text += "coast: " + std::to_string(x) + " 60, " + std::to_string(x + 40) + " 60, " + std::to_string(x + 40) +
+                " 90, " + std::to_string(x) + " 90\n";
+    for (int x : {bx, dx})
+        text += "coast: " + std::to_string(x) + " 200, " + std::to_string(x + 40) + " 200, " +
+                std::to_string(x + 40) + " 230, " + std::to_string(x) + " 230\n";
+    return text;
+}
+
+TEST_F(WorldTool, LinesAcrossTheSeaThatMeetAreRefused) {
+    struct CASE {
+        std::string NAME, TEXT, MEET;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"in mid-sea", CROSSING(100, 300, 300, 100), "meets the line between region 1 (A) and region 2 (B)"},
+             {"at the map's edge", CROSSING(4, 594, 594, 4),
+              "meets the line between region 1 (A) and region 2 (B)"},
+         }) {
+        SCOPED_TRACE(c.NAME);
+        WRITE_TEXT("cross.txt", c.TEXT);
+        const TOOL_RUN run = RUN_TOOL("build cross.txt --allow-unlinked");
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_NE(run.ERR.find(c.MEET), std::string::npos) << run.ERR;
+        EXPECT_FALSE(std::filesystem::exists("cross.wld"));
+    }
+    // Apart, the same lines are sound.
+    WRITE_TEXT("cross.txt", CROSSING(100, 300, 400, 590));
+    const TOOL_RUN apart = RUN_TOOL("build cross.txt --allow-unlinked");
+    EXPECT_EQ(apart.STATUS, 0) << apart.ERR;
+}
+
 TEST_F(WorldTool, ATextStartingWithAByteOrderMarkBuilds) {
     WRITE_TEXT("bom.txt", "\xEF\xBB\xBF" + SMALL_WORLD);
     const TOOL_RUN run = RUN_TOOL("build bom.txt");
