@@ -265,9 +265,27 @@ int BUILD(const std::string& text_file, const BUILD_OPTIONS& o) {
     PICTURE pic;
     if (!o.WORLD_ONLY) {
         std::vector<PICTURE_PROBLEM> picture_problems;
-        const bool sound = DRAW_WORLD_PICTURE(world.COASTS, pic, picture_problems);
+        bool sound = false;
+        if (!world.PICTURE.empty()) {
+            // The author's own picture, beside the text.
+            const std::string path = (std::filesystem::path(text_file).parent_path() / world.PICTURE).string();
+            const std::vector<int32_t> colours(world.REGION_COLOUR.begin(), world.REGION_COLOUR.end());
+            std::vector<int16_t> painted;
+            std::vector<PICTURE_PROBLEM> notes;
+            sound = READ_PAINTED_PICTURE(path, colours, pic, painted, picture_problems) &&
+                    CHECK_PAINTED_PICTURE(pic, painted, picture_problems, notes);
+            if (sound) {
+                std::vector<WORLD_PROBLEM> said;
+                for (const PICTURE_PROBLEM& p : notes)
+                    said.push_back({p.REGION > 0 ? world.REGION_LINE[p.REGION] : world.PICTURE_LINE,
+                                    "note: the map picture: " + p.TEXT});
+                REPORT(text_file, said);
+            }
+        } else {
+            sound = DRAW_WORLD_PICTURE(world.COASTS, pic, picture_problems);
+        }
         for (const PICTURE_PROBLEM& p : picture_problems) {
-            int line = 0;
+            int line = world.PICTURE_LINE;
             if (p.REGION > 0) line = world.REGION_LINE[p.REGION];
             else if (p.COAST >= 0) line = world.COAST_LINE[p.COAST];
             problems.push_back({line, "the map picture: " + p.TEXT});
@@ -299,6 +317,9 @@ int BUILD(const std::string& text_file, const BUILD_OPTIONS& o) {
         SAY(why);
         return 1;
     }
+    // A dumped text without its picture would otherwise come back as discs unawares.
+    if (!o.WORLD_ONLY && world.PICTURE.empty() && world.COASTS.empty())
+        SAY("note: " + text_file + " has neither coasts nor a picture: the land is drawn around the seed points");
     std::printf("%s: %s\n", PROGRAM,
                 ESCAPED(text_file + ": " + std::to_string(world.WORLD.M_MAX_REG) + " regions in " +
                         std::to_string(world.WORLD.M_MAX_CONT) + " continents, written to " + wld.string() +
@@ -307,7 +328,23 @@ int BUILD(const std::string& text_file, const BUILD_OPTIONS& o) {
     return 0;
 }
 
-int DUMP(const std::string& named) {
+// A map file holds at most a record for each pixel of the map area.
+constexpr std::size_t MAX_MAP_FILE = 2 * W * H + 2;
+
+// The map picture of a world file: its map file's name in the world file's
+// folder, in any case, as the game would open it there.
+bool READ_MAP_BESIDE(const std::string& world_file, const std::string& map_name, std::string& path,
+                     std::string& bytes, std::string& why) {
+    const std::filesystem::path folder = std::filesystem::path(world_file).parent_path();
+    path = (folder / map_name).string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec))
+            if (LOWER(entry.path().filename().string()) == LOWER(map_name)) path = (folder / entry.path().filename()).string();
+    return READ_BOUNDED_FILE(path, MAX_MAP_FILE, bytes, why);
+}
+
+int DUMP(const std::string& named, const std::string& out_dir, bool force) {
     // A plain name that is no file here is looked for among the shipped
     // worlds, as the game looks for a world.
     const std::string shipped = DOS_SHIPPED_COPY(named);
@@ -327,31 +364,88 @@ int DUMP(const std::string& named) {
     std::copy_n(content.begin(), WORLD_RECORD_SIZE, bytes.begin());
     MAP_DEFINITION_RECORD world;
     DECODE_WORLD_RECORD(bytes, world);
+
+    // With --out, the world's picture goes beside its text, as a PNG the text names.
+    const std::string map_name = world.M_MAP_FILE_NAME.str();
+    const std::string base = map_name.substr(0, map_name.rfind('.'));
+    std::vector<uint8_t> png;
+    std::vector<std::string> notes;
+    if (!out_dir.empty()) {
+        std::string map_path, runs;
+        PICTURE pic;
+        if (!READ_MAP_BESIDE(world_file, map_name, map_path, runs, why)) {
+            notes.push_back("the text names no picture: cannot read the map file " + map_path + ": " + why);
+        } else if (!DECODE_RUNS(runs, pic, why)) {
+            notes.push_back("the text names no picture: the map file " + map_path + " is no whole picture: " + why);
+        } else if (!PICTURE_PNG(pic, png)) {
+            SAY("cannot make the picture of " + map_path + " into a PNG");
+            return 1;
+        } else {
+            // A build writes the runs the picture's pixels give; a file made
+            // another way may draw the same pixels with other runs.
+            std::string again;
+            for (const COLOUR_LINE_REC& r : ENCODE_RUNS(pic)) {
+                again += static_cast<char>(r.COLOUR);
+                again += static_cast<char>(r.LENGTH);
+            }
+            if (again != runs) {
+                std::size_t at = 0;
+                while (at < again.size() && at < runs.size() && again[at] == runs[at]) ++at;
+                notes.push_back("the map file " + map_path + " draws its picture with other runs than a build "
+                                "writes (from byte " + std::to_string(at) + " on): a build of the text gives the "
+                                "same picture in other bytes");
+            }
+        }
+    }
     std::string text, problem;
-    if (!WRITE_WORLD_TEXT(world, std::filesystem::path(world_file).filename().string(), text, problem)) {
+    if (!WRITE_WORLD_TEXT(world, std::filesystem::path(world_file).filename().string(), text, problem,
+                          png.empty() ? "" : base + ".png")) {
         SAY(world_file + " cannot be written as a world text: " + problem);
         return 1;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
 
     // The text must give this world back; say so when it cannot.
     std::vector<WORLD_PROBLEM> problems;
     const WORLD_TEXT again = PARSE_WORLD_TEXT(text, problems);
     if (!problems.empty()) {
-        SAY("note: the text of " + world_file + " does not build as it stands: line " +
-            std::to_string(problems.front().LINE) + ": " + problems.front().TEXT);
+        notes.push_back("the text of " + world_file + " does not build as it stands: line " +
+                        std::to_string(problems.front().LINE) + ": " + problems.front().TEXT);
     } else {
         std::array<uint8_t, WORLD_RECORD_SIZE> rebuilt{};
         ENCODE_WORLD_RECORD(again.WORLD, rebuilt);
         if (rebuilt != bytes)
-            SAY("note: " + world_file +
-                " holds bytes its text does not carry (filler after names, unused slots, links past their count); a "
-                "build of the text leaves them out");
+            notes.push_back(world_file +
+                            " holds bytes its text does not carry (filler after names, unused slots, links past their "
+                            "count); a build of the text leaves them out");
     }
     if (size > WORLD_RECORD_SIZE)
-        SAY("note: the " + std::to_string(size - WORLD_RECORD_SIZE) + " bytes after the world record of " +
-            world_file + " are not part of the world");
-    return std::fflush(stdout) == 0 ? 0 : 1;
+        notes.push_back("the " + std::to_string(size - WORLD_RECORD_SIZE) + " bytes after the world record of " +
+                        world_file + " are not part of the world");
+
+    if (out_dir.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        for (const std::string& note : notes) SAY("note: " + note);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    std::vector<OUTPUT_FILE> files{{std::filesystem::path(out_dir) / (base + ".txt"),
+                                    std::vector<uint8_t>(text.begin(), text.end())}};
+    if (!png.empty()) files.push_back({std::filesystem::path(out_dir) / (base + ".png"), png});
+    std::error_code ec;
+    for (const OUTPUT_FILE& f : files)
+        if (!force && std::filesystem::exists(std::filesystem::symlink_status(f.PATH, ec))) {
+            SAY(f.PATH.string() + " is there already: dump into another folder, or with --force to replace it");
+            return 1;
+        }
+    if (!WRITE_FILES(files, why)) {
+        SAY(why);
+        return 1;
+    }
+    for (const std::string& note : notes) SAY("note: " + note);
+    std::printf("%s: %s\n", PROGRAM,
+                ESCAPED(world_file + ": written to " + files[0].PATH.string() +
+                        (png.empty() ? "" : " and " + files[1].PATH.string()))
+                    .c_str());
+    return 0;
 }
 
 // Where the guide to world texts is: installed beside the game's other
@@ -392,9 +486,14 @@ int RUN(int argc, char** argv) {
                     "write the world file only: no picture is drawn or checked (for a world whose picture "
                     "is drawn another way, as World 1990's is)");
 
-    std::string world_file;
+    std::string world_file, dump_dir;
+    bool dump_force = false;
     CLI::App* dump = app.add_subcommand("dump", "Writes the world text of a world file to standard output");
     dump->add_option("NAME.wld", world_file, "the world file")->required();
+    dump->add_option("--out", dump_dir,
+                     "write NAME.txt into this folder instead, and the world's picture beside it as NAME.png, "
+                     "which the text names: a build of the text gives the world back");
+    dump->add_flag("--force", dump_force, "replace NAME.txt and NAME.png in that folder");
 
     try {
         app.parse(argc, argv);
@@ -415,7 +514,13 @@ int RUN(int argc, char** argv) {
         }
         return BUILD(text_file, o);
     }
-    return DUMP(world_file);
+    std::error_code ec;
+    if (!dump_dir.empty() && !std::filesystem::is_directory(dump_dir, ec)) {
+        SAY("cannot write into " + dump_dir + ": " +
+            (std::filesystem::exists(dump_dir, ec) ? "it is not a folder" : "no such folder"));
+        return 1;
+    }
+    return DUMP(world_file, dump_dir, dump_force);
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ struct REGION_IN {
     int LINKS_LINE = 0;
     std::string CONTINENT_RAW;
     bool CONTINENT_REFUSED = false;
+    std::optional<int32_t> COLOUR;
+    int COLOUR_LINE = 0;
 };
 
 struct PARSER {
@@ -189,6 +191,7 @@ struct PARSER {
                std::find(refused.begin(), refused.end(), read) != refused.end();
     }
     enum { NONE, CONTINENT, REGION } BLOCK = NONE;
+    int FIRST_COAST_LINE = 0;
 
     void PROBLEM(int line, const std::string& text) { PROBLEMS.push_back({line, text}); }
 
@@ -339,9 +342,33 @@ struct PARSER {
             }
         } else if (key == "coast") {
             COAST(line, value);
+            if (FIRST_COAST_LINE == 0) FIRST_COAST_LINE = line;
+        } else if (key == "picture") {
+            if (!FIRST(OUT.PICTURE_LINE != 0, line, key, "the world")) return;
+            OUT.PICTURE_LINE = line;
+            std::string file = TRIM(value);
+            if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+            if (file.size() < 5 || LOWER(file.substr(file.size() - 4)) != ".png")
+                PROBLEM(line, "the picture must be a PNG file, its name ending in \".png\"");
+            else
+                OUT.PICTURE = file;
+        } else if (key == "colour" || key == "color") {
+            REGION_IN* r = CURRENT_REGION(line, key);
+            if (r == nullptr || !FIRST(r->COLOUR_LINE != 0, line, key, "this region")) return;
+            r->COLOUR_LINE = line;
+            std::string hex = TRIM(value);
+            if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0) hex = hex.substr(2);
+            long rgb = 0;
+            const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
+            if (hex.size() != 6 || ec != std::errc() || end != hex.data() + hex.size())
+                PROBLEM(line, QUOTED(key + ":") + " takes a colour as six hexadecimal digits, red, green and blue, "
+                                                  "as in \"" + key + ": 3CB371\"");
+            else
+                r->COLOUR = static_cast<int32_t>(rgb);
         } else {
             PROBLEM(line, "unknown key " + QUOTED(key) +
-                              " (the keys are world, map, continent, bonus, region, in, at, second, links, coast)");
+                              " (the keys are world, map, picture, continent, bonus, region, in, at, second, links, "
+                              "colour, coast)");
         }
     }
 
@@ -399,6 +426,12 @@ struct PARSER {
         if (WORLD_LINE == 0) PROBLEM(0, "no \"world:\" line gives the world's name");
         if (MAP_LINE == 0) PROBLEM(0, "no \"map:\" line gives the map file's name");
         if (CONTINENTS.empty()) PROBLEM(0, "the world has no continent");
+        if (OUT.PICTURE_LINE != 0 && FIRST_COAST_LINE != 0)
+            PROBLEM(FIRST_COAST_LINE, "a world with a picture of its own has no coasts: its picture shows the land");
+        for (const REGION_IN& in : REGIONS)
+            if (in.COLOUR_LINE != 0 && OUT.PICTURE_LINE == 0)
+                PROBLEM(in.COLOUR_LINE, "a region's colour is that of its land in the world's own picture, and no "
+                                        "\"picture:\" line names one");
         if (REGIONS.empty()) PROBLEM(0, "the world has no region");
         // Each of the fewest players, two, is dealt a region at the start.
         if (REGIONS.size() == 1) PROBLEM(0, "the world has one region; a game needs at least two");
@@ -519,6 +552,7 @@ struct PARSER {
                 w.M_POS[n][3] = static_cast<uint16_t>(in.SECOND->first);
                 w.M_POS[n][4] = static_cast<uint16_t>(in.SECOND->second);
             }
+            OUT.REGION_COLOUR[n] = in.COLOUR.value_or(-1);
             w.M_NUM_LINKS[n] = static_cast<uint8_t>(links[r].size());
             bool crosses = false;
             for (std::size_t l = 0; l < links[r].size(); ++l) {
@@ -587,7 +621,7 @@ std::vector<std::vector<int>> LINKED_PARTS(const MAP_DEFINITION_RECORD& w) {
 }
 
 bool WRITE_WORLD_TEXT(const MAP_DEFINITION_RECORD& w, const std::string& origin, std::string& text,
-                      std::string& problem) {
+                      std::string& problem, const std::string& picture) {
     const std::string fault = WORLD_RECORD_FAULT(w);
     if (!fault.empty()) {
         problem = "it breaks a rule the game's worlds keep: " + fault;
@@ -610,6 +644,7 @@ bool WRITE_WORLD_TEXT(const MAP_DEFINITION_RECORD& w, const std::string& origin,
     text = "# " + CP437_TO_UTF8(w.M_WORLD_NAME.str()) + ", written by velmoria-world dump from " + origin + ".\n";
     text += "world: " + WRITTEN_NAME(w.M_WORLD_NAME.str()) + "\n";
     text += "map: " + WRITTEN_NAME(w.M_MAP_FILE_NAME.str()) + "\n";
+    if (!picture.empty()) text += "picture: " + picture + "\n";
     for (int c = 1; c <= w.M_MAX_CONT; ++c) {
         text += "\ncontinent: " + WRITTEN_NAME(w.M_CONT_NAMES[c].str()) + "\n";
         text += "bonus: " + std::to_string(w.M_CONT_VALUE[c]) + "\n";

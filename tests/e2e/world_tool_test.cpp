@@ -208,6 +208,8 @@ TEST_F(WorldTool, TheSmallWorldBuildsBesideItsText) {
     WRITE_TEXT("worlds/small.txt", SMALL_WORLD);
     const TOOL_RUN run = RUN_TOOL("build worlds/small.txt --png preview.png");
     ASSERT_EQ(run.STATUS, 0) << run.ERR;
+    EXPECT_EQ(run.ERR, "velmoria-world: note: worlds/small.txt has neither coasts nor a picture: the land is drawn "
+                       "around the seed points\n");
     EXPECT_EQ(READ_BYTES("worlds/test.wld").size(), 2528u);
     EXPECT_FALSE(READ_BYTES("worlds/test.map").empty());
     const std::vector<uint8_t> png = READ_BYTES("preview.png");
@@ -365,8 +367,8 @@ TEST_F(WorldTool, TheCauseIsSaidAndNotWhatFollowsFromIt) {
     // What is wrong with the whole file comes after what is wrong on a line.
     WRITE_TEXT("case.txt", CHANGED(SMALL_WORLD, "world: Test World", "wrold: Test World"));
     const TOOL_RUN run = RUN_TOOL("build case.txt");
-    EXPECT_EQ(run.ERR, "velmoria-world: case.txt line 1: unknown key \"wrold\" (the keys are world, map, continent, "
-                       "bonus, region, in, at, second, links, coast)\n"
+    EXPECT_EQ(run.ERR, "velmoria-world: case.txt line 1: unknown key \"wrold\" (the keys are world, map, picture, "
+                       "continent, bonus, region, in, at, second, links, colour, coast)\n"
                        "velmoria-world: case.txt: no \"world:\" line gives the world's name\n");
 }
 
