@@ -18,12 +18,14 @@
 #include <sys/stat.h>
 
 #include "app/folders.h"
+#include "app/number_option.h"
 #include "game/world_data.h"
 #include "game/world_file.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host_files.h"
 #include "platform/terminal_text.h"
+#include "tools/world_check.h"
 #include "tools/world_picture.h"
 #include "tools/world_text.h"
 
@@ -495,6 +497,17 @@ int RUN(int argc, char** argv) {
                      "which the text names: a build of the text gives the world back");
     dump->add_flag("--force", dump_force, "replace NAME.txt and NAME.png in that folder");
 
+    WORLD_CHECK_PLAN check_plan;
+    CLI::App* check = app.add_subcommand(
+        "check", "Plays seeded computer-only games on a world at 2 to 10 players, beside World 1990, and reports "
+                 "how often they stall and how fair its seats are");
+    check->add_option("NAME.wld", check_plan.WORLD, "the world file")->required();
+    ADD_NUMBER_OPTION(*check, "--games", check_plan.GAMES, "games at each number of players", 1, 100000)
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*check, "--round-limit", check_plan.ROUND_LIMIT,
+                      "a game still going after this round counts as stalled", 1, 32000)
+        ->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -513,6 +526,24 @@ int RUN(int argc, char** argv) {
             return 1;
         }
         return BUILD(text_file, o);
+    }
+    if (check->parsed()) {
+        // A plain name that is no file here is a shipped world's, as for dump.
+        if (const std::string shipped = DOS_SHIPPED_COPY(check_plan.WORLD); !shipped.empty())
+            check_plan.WORLD = shipped;
+        std::string report, error;
+        int warnings = 0;
+        if (!CHECK_WORLD(check_plan, report, warnings, error)) {
+            SAY(error);
+            return 1;
+        }
+        // Line by line: the report quotes the world's name, which may hold anything.
+        for (std::size_t start = 0; start < report.size();) {
+            const std::size_t end = report.find('\n', start);
+            std::printf("%s\n", ESCAPED(report.substr(start, end - start)).c_str());
+            start = end == std::string::npos ? report.size() : end + 1;
+        }
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     std::error_code ec;
     if (!dump_dir.empty() && !std::filesystem::is_directory(dump_dir, ec)) {

@@ -131,10 +131,28 @@ TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
     EXPECT_NE(help.OUT.find("docs/making-worlds.md in Velmoria's source"), std::string::npos) << help.OUT;
     EXPECT_NE(help.OUT.find("build"), std::string::npos);
     EXPECT_NE(help.OUT.find("dump"), std::string::npos);
-    // The tool takes no number. One added is read in decimal as the other
-    // programs' numbers are (app/number_option.h), and joins their tests.
+    // Only check takes numbers, read in decimal as the other programs' numbers
+    // are (app/number_option.h).
     for (const std::string command : {"build", "dump"})
         EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL(command + " --help").OUT), std::set<std::string>{}) << command;
+    EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL("check --help").OUT),
+              (std::set<std::string>{"--games", "--round-limit"}));
+    struct NUMBER {
+        std::string TEXT;
+        bool TAKEN;
+    };
+    for (const std::string option : {"--games", "--round-limit"})
+        for (const NUMBER& n : std::vector<NUMBER>{
+                 {"02", true}, {"0x2", false}, {"+2", false}, {"2e0", false}, {"0", false}, {"", false}}) {
+            SCOPED_TRACE(option + " '" + n.TEXT + "'");
+            const std::string other = option == "--games" ? " --round-limit 20" : " --games 1";
+            const TOOL_RUN run = RUN_TOOL("check shards.wld " + option + " '" + n.TEXT + "'" + other);
+            EXPECT_EQ(run.STATUS, n.TAKEN ? 0 : 1) << run.ERR;
+        }
+    EXPECT_NE(RUN_TOOL("check shards.wld --games 02 --round-limit 010").OUT.find(
+                  "2 games at each number of players, characteristics drawn from each game's seed, a game still "
+                  "going after round 10 stalled"),
+              std::string::npos);
 }
 
 TEST_F(WorldTool, EndlessAndOversizedInputsGetOneLineAndAFailure) {
@@ -413,6 +431,33 @@ TEST_F(WorldTool, LinesAcrossTheSeaThatMeetAreRefused) {
     WRITE_TEXT("cross.txt", CROSSING(100, 300, 400, 590));
     const TOOL_RUN apart = RUN_TOOL("build cross.txt --allow-unlinked");
     EXPECT_EQ(apart.STATUS, 0) << apart.ERR;
+}
+
+// check plays the world beside World 1990 and warns where it plays worse.
+TEST_F(WorldTool, CheckReportsStallsAndSeatsAndWarnsOfAWorldThatNeverEnds) {
+    const TOOL_RUN shards = RUN_TOOL("check shards.wld --games 20 --round-limit 500");
+    ASSERT_EQ(shards.STATUS, 0) << shards.ERR;
+    const std::vector<std::string> lines = LINES_OF(shards.OUT);
+    ASSERT_GE(lines.size(), 26u) << shards.OUT;
+    EXPECT_EQ(lines[0].find("\"The Shattered Reaches\" ("), 0u) << lines[0];
+    EXPECT_EQ(lines[2].find("players  stalled  95% interval   World 1990"), 0u) << lines[2];
+    for (int players = 2; players <= 10; ++players)
+        EXPECT_EQ(lines[1 + players].find(std::to_string(players) + " "), 0u) << lines[1 + players];
+    EXPECT_EQ(lines[14].find("seat  won games  wins  rate    95% interval   fair share"), 0u) << lines[14];
+    EXPECT_EQ(shards.OUT.find("warning: at"), std::string::npos) << shards.OUT;
+
+    // Two lands that no link joins: no game can end.
+    WRITE_TEXT("apart.txt", CHANGED(CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha"),
+                                    "at: 160 200\nlinks: Beta", "at: 160 200\nlinks:"));
+    ASSERT_EQ(RUN_TOOL("build apart.txt --allow-unlinked").STATUS, 0);
+    const TOOL_RUN apart = RUN_TOOL("check test.wld --games 20 --round-limit 300");
+    ASSERT_EQ(apart.STATUS, 0) << apart.ERR;
+    EXPECT_NE(apart.OUT.find("warning: at 3 players 100.0% of the games stall, more than World 1990's 10.0%"),
+              std::string::npos)
+        << apart.OUT;
+    const TOOL_RUN missing = RUN_TOOL("check nowhere.wld");
+    EXPECT_EQ(missing.STATUS, 1);
+    EXPECT_EQ(missing.ERR, "velmoria-world: cannot read the world file nowhere.wld\n");
 }
 
 TEST_F(WorldTool, ATextStartingWithAByteOrderMarkBuilds) {
