@@ -139,42 +139,61 @@ bool NAME_PRINTABLE(const PSTRING<N>& name) {
 
 // Every part of the game indexes its tables by these numbers without looking,
 // so a world that breaks one of them is refused rather than played on.
-bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& w) {
+std::string WORLD_RECORD_FAULT(const MAP_DEFINITION_RECORD& w) {
     const int regions = w.M_MAX_REG;
     const int continents = w.M_MAX_CONT;
-    if (regions < 1 || regions > ABS_MAX_REG) return false;
-    if (continents < 1 || continents > ABS_MAX_CONT) return false;
+    const auto N = [](int v) { return std::to_string(v); };
+    if (regions < 1 || regions > ABS_MAX_REG)
+        return "the world has " + N(regions) + " regions; a world has 1 to " + N(ABS_MAX_REG);
+    if (continents < 1 || continents > ABS_MAX_CONT)
+        return "the world has " + N(continents) + " continents; a world has 1 to " + N(ABS_MAX_CONT);
 
     ARRAY_1<int, ABS_MAX_CONT> members{};
     for (int r = 1; r <= regions; ++r) {
+        const std::string region = "region " + N(r);
         const int cont = w.M_REG_CONTS[r];
-        if (cont < 1 || cont > continents) return false;
+        if (cont < 1 || cont > continents) return region + " is in continent " + N(cont) + ", which does not exist";
         // The continent bonus count walks the regions once, continent by continent.
-        if (r > 1 && cont < w.M_REG_CONTS[r - 1]) return false;
+        if (r > 1 && cont < w.M_REG_CONTS[r - 1])
+            return region + " is in continent " + N(cont) + " but follows a region of continent " +
+                   N(w.M_REG_CONTS[r - 1]) + ": regions are numbered continent by continent";
         ++members[cont];
-        if (w.M_NUM_LINKS[r] > MAX_LINK) return false;
+        if (w.M_NUM_LINKS[r] > MAX_LINK)
+            return region + " has " + N(w.M_NUM_LINKS[r]) + " links; at most " + N(MAX_LINK) + " fit";
         for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l)
-            if (w.M_LINKS[r][l] < 1 || w.M_LINKS[r][l] > regions) return false;
+            if (w.M_LINKS[r][l] < 1 || w.M_LINKS[r][l] > regions)
+                return region + " links to region " + N(w.M_LINKS[r][l]) + ", which does not exist";
         const auto& pos = w.M_POS[r];
-        if (!SEED_INSIDE(pos[1], pos[2])) return false;
-        if (!(pos[3] == 0 && pos[4] == 0) && !SEED_INSIDE(pos[3], pos[4])) return false;
-        if (!NAME_PRINTABLE(w.M_REG_NAMES[r])) return false;
+        if (!SEED_INSIDE(pos[1], pos[2]) || (!(pos[3] == 0 && pos[4] == 0) && !SEED_INSIDE(pos[3], pos[4])))
+            return region + " has a seed point outside the map area (x 0..639, y 30..300)";
+        if (!NAME_PRINTABLE(w.M_REG_NAMES[r])) return region + "'s name holds a code the console acts on";
     }
-    if (!NAME_PRINTABLE(w.M_WORLD_NAME)) return false;
+    if (!NAME_PRINTABLE(w.M_WORLD_NAME)) return "the world's name holds a code the console acts on";
     for (int c = 1; c <= continents; ++c)
-        if (!NAME_PRINTABLE(w.M_CONT_NAMES[c])) return false;
-    for (int c = 1; c <= continents; ++c)
-        if (members[c] == 0 || w.M_CONT_SIZES[c] != members[c]) return false;
+        if (!NAME_PRINTABLE(w.M_CONT_NAMES[c])) return "continent " + N(c) + "'s name holds a code the console acts on";
+    for (int c = 1; c <= continents; ++c) {
+        if (members[c] == 0) return "continent " + N(c) + " has no region";
+        if (w.M_CONT_SIZES[c] != members[c])
+            return "continent " + N(c) + " gives its size as " + N(w.M_CONT_SIZES[c]) + " but has " + N(members[c]) +
+                   " regions";
+    }
 
     for (int r = 1; r <= regions; ++r) {
         bool crosses = false;
         for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l) {
             const int other = w.M_LINKS[r][l];
             // A link listed twice would be fought over twice in one attack.
-            if (TIMES_LINKED(w, r, other) != 1 || TIMES_LINKED(w, other, r) != 1) return false;
+            if (TIMES_LINKED(w, r, other) != 1)
+                return "region " + N(r) + " lists its link to region " + N(other) + " more than once";
+            if (TIMES_LINKED(w, other, r) != 1)
+                return "region " + N(r) + " links to region " + N(other) + ", which does not link back";
             if (w.M_REG_CONTS[other] != w.M_REG_CONTS[r]) crosses = true;
         }
-        if (w.M_EDGE_CONT[r] != (crosses ? 1 : 0)) return false;
+        if (w.M_EDGE_CONT[r] != (crosses ? 1 : 0))
+            return "region " + N(r) + "'s edge flag says " + (crosses ? "it has no link" : "it has a link") +
+                   " to another continent, and its links say otherwise";
     }
-    return true;
+    return {};
 }
+
+bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& w) { return WORLD_RECORD_FAULT(w).empty(); }

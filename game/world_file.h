@@ -47,3 +47,6 @@ MAP_DEFINITION_RECORD CURRENT_WORLD_RECORD();
 // edge flags that agree with the links, seed points inside the map area and
 // names the console shows rather than acts on.
 bool WORLD_RECORD_VALID(const MAP_DEFINITION_RECORD& r);
+// The first of those properties the record breaks, naming the region or
+// continent; empty when it keeps them all.
+std::string WORLD_RECORD_FAULT(const MAP_DEFINITION_RECORD& r);

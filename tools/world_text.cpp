@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -100,6 +102,15 @@ bool PARSE_NAME(const std::string& raw, std::string& name, std::string& why) {
         why = "a name is missing";
         return false;
     }
+    // A control byte in the text is no character of a name, NUL (which the
+    // game would keep and no one could type) as much as ESC.
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+            why = "the name " + QUOTED(text) + " holds the control byte " + code + ", which no name may hold";
+            return false;
+        }
     name = UTF8_TO_CP437(text);
     if (CP437_TO_UTF8(name) != text) {
         why = "the name " + QUOTED(text) + " holds a character the game's character set (code page 437) lacks";
@@ -152,8 +163,12 @@ struct REGION_IN {
     std::string CONTINENT;
     int CONTINENT_LINE = 0;
     std::optional<std::pair<long, long>> AT, SECOND;
-    std::vector<std::string> LINKS;
+    std::vector<std::string> LINKS, LINKS_RAW;  // as read, and as written
     int LINKS_LINE = 0;
+    std::string CONTINENT_RAW;
+    bool CONTINENT_REFUSED = false;
+    std::optional<int32_t> COLOUR;
+    int COLOUR_LINE = 0;
 };
 
 struct PARSER {
@@ -164,7 +179,19 @@ struct PARSER {
     int WORLD_LINE = 0, MAP_LINE = 0;
     std::vector<CONTINENT_IN> CONTINENTS;
     std::vector<REGION_IN> REGIONS;
+    // Names refused on their own line, as written: a link to one, or a region
+    // in one, is no fault of its own, and is not reported again.
+    std::vector<std::string> REFUSED_CONTINENTS, REFUSED_REGIONS;
+    static void REFUSE(std::vector<std::string>& refused, const std::string& written, const std::string& read) {
+        refused.push_back(written);
+        if (!read.empty()) refused.push_back(read);
+    }
+    static bool REFUSED(const std::vector<std::string>& refused, const std::string& written, const std::string& read) {
+        return std::find(refused.begin(), refused.end(), written) != refused.end() ||
+               std::find(refused.begin(), refused.end(), read) != refused.end();
+    }
     enum { NONE, CONTINENT, REGION } BLOCK = NONE;
+    int FIRST_COAST_LINE = 0;
 
     void PROBLEM(int line, const std::string& text) { PROBLEMS.push_back({line, text}); }
 
@@ -240,11 +267,9 @@ struct PARSER {
     void ENTRY(int line, const std::string& key, const std::string& value) {
         std::string name;
         if (key == "world") {
-            if (FIRST(WORLD_LINE != 0, line, key, "the world") &&
-                NAME_OF(line, value, "world name", WORLD_NAME_CAPACITY, name)) {
-                WORLD_NAME = name;
-                WORLD_LINE = line;
-            }
+            if (!FIRST(WORLD_LINE != 0, line, key, "the world")) return;
+            WORLD_LINE = line;  // given, even when its name is refused
+            if (NAME_OF(line, value, "world name", WORLD_NAME_CAPACITY, name)) WORLD_NAME = name;
         } else if (key == "map") {
             if (!FIRST(MAP_LINE != 0, line, key, "the world")) return;
             MAP_LINE = line;
@@ -261,6 +286,7 @@ struct PARSER {
             CONTINENTS.push_back({});
             CONTINENTS.back().LINE = line;
             if (NAME_OF(line, value, "continent name", CONT_NAME_CAPACITY, name)) CONTINENTS.back().NAME = name;
+            else REFUSE(REFUSED_CONTINENTS, value, name);
         } else if (key == "bonus") {
             if (BLOCK != CONTINENT) {
                 PROBLEM(line, "\"bonus:\" belongs to a continent: put it after the continent's \"continent:\" line");
@@ -280,13 +306,19 @@ struct PARSER {
             REGIONS.push_back({});
             REGIONS.back().LINE = line;
             if (NAME_OF(line, value, "region name", REG_NAME_CAPACITY, name)) REGIONS.back().NAME = name;
+            else REFUSE(REFUSED_REGIONS, value, name);
         } else if (key == "in") {
             REGION_IN* r = CURRENT_REGION(line, key);
             if (r == nullptr || !FIRST(r->CONTINENT_LINE != 0, line, key, "this region")) return;
             r->CONTINENT_LINE = line;
             std::string why;
-            if (!PARSE_NAME(value, name, why)) PROBLEM(line, why);
-            else r->CONTINENT = name;
+            if (!PARSE_NAME(value, name, why)) {
+                PROBLEM(line, why);
+                r->CONTINENT_REFUSED = true;
+            } else {
+                r->CONTINENT = name;
+                r->CONTINENT_RAW = value;
+            }
         } else if (key == "at" || key == "second") {
             REGION_IN* r = CURRENT_REGION(line, key);
             if (r == nullptr) return;
@@ -306,18 +338,44 @@ struct PARSER {
                     continue;
                 }
                 r->LINKS.push_back(name);
+                r->LINKS_RAW.push_back(item);
             }
         } else if (key == "coast") {
             COAST(line, value);
+            if (FIRST_COAST_LINE == 0) FIRST_COAST_LINE = line;
+        } else if (key == "picture") {
+            if (!FIRST(OUT.PICTURE_LINE != 0, line, key, "the world")) return;
+            OUT.PICTURE_LINE = line;
+            std::string file = TRIM(value);
+            if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+            if (file.size() < 5 || LOWER(file.substr(file.size() - 4)) != ".png")
+                PROBLEM(line, "the picture must be a PNG file, its name ending in \".png\"");
+            else
+                OUT.PICTURE = file;
+        } else if (key == "colour" || key == "color") {
+            REGION_IN* r = CURRENT_REGION(line, key);
+            if (r == nullptr || !FIRST(r->COLOUR_LINE != 0, line, key, "this region")) return;
+            r->COLOUR_LINE = line;
+            std::string hex = TRIM(value);
+            if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0) hex = hex.substr(2);
+            long rgb = 0;
+            const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
+            if (hex.size() != 6 || ec != std::errc() || end != hex.data() + hex.size())
+                PROBLEM(line, QUOTED(key + ":") + " takes a colour as six hexadecimal digits, red, green and blue, "
+                                                  "as in \"" + key + ": 3CB371\"");
+            else
+                r->COLOUR = static_cast<int32_t>(rgb);
         } else {
             PROBLEM(line, "unknown key " + QUOTED(key) +
-                              " (the keys are world, map, continent, bonus, region, in, at, second, links, coast)");
+                              " (the keys are world, map, picture, continent, bonus, region, in, at, second, links, "
+                              "colour, coast)");
         }
     }
 
     void READ_LINES(const std::string& text) {
         std::vector<std::string> lines;
-        std::size_t start = 0;
+        // Editors on some systems start a UTF-8 text with a byte order mark.
+        std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
         while (start <= text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
@@ -368,6 +426,12 @@ struct PARSER {
         if (WORLD_LINE == 0) PROBLEM(0, "no \"world:\" line gives the world's name");
         if (MAP_LINE == 0) PROBLEM(0, "no \"map:\" line gives the map file's name");
         if (CONTINENTS.empty()) PROBLEM(0, "the world has no continent");
+        if (OUT.PICTURE_LINE != 0 && FIRST_COAST_LINE != 0)
+            PROBLEM(FIRST_COAST_LINE, "a world with a picture of its own has no coasts: its picture shows the land");
+        for (const REGION_IN& in : REGIONS)
+            if (in.COLOUR_LINE != 0 && OUT.PICTURE_LINE == 0)
+                PROBLEM(in.COLOUR_LINE, "a region's colour is that of its land in the world's own picture, and no "
+                                        "\"picture:\" line names one");
         if (REGIONS.empty()) PROBLEM(0, "the world has no region");
         // Each of the fewest players, two, is dealt a region at the start.
         if (REGIONS.size() == 1) PROBLEM(0, "the world has one region; a game needs at least two");
@@ -396,18 +460,24 @@ struct PARSER {
                                      std::to_string(REGIONS[it->second].LINE));
         }
 
+        // A region whose continent is not known leaves that continent short of
+        // it: an empty continent is then no fault of its own.
+        bool orphaned = false;
         std::vector<int> members(CONTINENTS.size(), 0);
         std::vector<int> continent(REGIONS.size(), -1);
         std::vector<std::vector<int>> links(REGIONS.size());
         for (std::size_t r = 0; r < REGIONS.size(); ++r) {
             const REGION_IN& in = REGIONS[r];
             const std::string who = in.NAME.empty() ? "the region" : "the region " + QUOTED(CP437_TO_UTF8(in.NAME));
+            if (in.CONTINENT_REFUSED) orphaned = true;
             if (in.CONTINENT_LINE == 0) {
                 PROBLEM(in.LINE, who + " has no \"in:\" line naming its continent");
             } else if (!in.CONTINENT.empty()) {
                 auto it = continent_of.find(in.CONTINENT);
                 if (it == continent_of.end()) {
-                    PROBLEM(in.CONTINENT_LINE, "unknown continent " + QUOTED(CP437_TO_UTF8(in.CONTINENT)));
+                    orphaned = true;
+                    if (!REFUSED(REFUSED_CONTINENTS, in.CONTINENT_RAW, in.CONTINENT))
+                        PROBLEM(in.CONTINENT_LINE, "unknown continent " + QUOTED(CP437_TO_UTF8(in.CONTINENT)));
                 } else {
                     continent[r] = it->second;
                     ++members[it->second];
@@ -417,10 +487,12 @@ struct PARSER {
             if (in.LINKS.size() > static_cast<std::size_t>(MAX_LINK))
                 PROBLEM(in.LINKS_LINE, who + " has " + std::to_string(in.LINKS.size()) + " links; at most " +
                                            std::to_string(MAX_LINK) + " fit");
-            for (const std::string& name : in.LINKS) {
+            for (std::size_t l = 0; l < in.LINKS.size(); ++l) {
+                const std::string& name = in.LINKS[l];
                 auto it = region_of.find(name);
                 if (it == region_of.end()) {
-                    PROBLEM(in.LINKS_LINE, "a link to " + QUOTED(CP437_TO_UTF8(name)) + ", which is no region");
+                    if (!REFUSED(REFUSED_REGIONS, in.LINKS_RAW[l], name))
+                        PROBLEM(in.LINKS_LINE, "a link to " + QUOTED(CP437_TO_UTF8(name)) + ", which is no region");
                 } else if (it->second == static_cast<int>(r)) {
                     PROBLEM(in.LINKS_LINE, who + " links to itself");
                 } else if (std::find(links[r].begin(), links[r].end(), it->second) != links[r].end()) {
@@ -432,13 +504,15 @@ struct PARSER {
         }
         for (std::size_t r = 0; r < REGIONS.size(); ++r)
             for (int other : links[r])
-                if (std::find(links[other].begin(), links[other].end(), static_cast<int>(r)) == links[other].end())
+                // A region whose name was refused cannot be linked back to.
+                if (!REGIONS[r].NAME.empty() &&
+                    std::find(links[other].begin(), links[other].end(), static_cast<int>(r)) == links[other].end())
                     PROBLEM(REGIONS[r].LINKS_LINE,
                             "the link to " + QUOTED(CP437_TO_UTF8(REGIONS[other].NAME)) + " goes one way only: " +
                                 QUOTED(CP437_TO_UTF8(REGIONS[other].NAME)) + " (line " +
                                 std::to_string(REGIONS[other].LINE) + ") does not link back");
         for (std::size_t c = 0; c < CONTINENTS.size(); ++c)
-            if (members[c] == 0 && !CONTINENTS[c].NAME.empty())
+            if (members[c] == 0 && !CONTINENTS[c].NAME.empty() && !orphaned)
                 PROBLEM(CONTINENTS[c].LINE,
                         "the continent " + QUOTED(CP437_TO_UTF8(CONTINENTS[c].NAME)) + " has no region");
         if (!PROBLEMS.empty() || CONTINENTS.size() > static_cast<std::size_t>(ABS_MAX_CONT) ||
@@ -454,6 +528,8 @@ struct PARSER {
                 if (continent[r] == static_cast<int>(c)) number[r] = next++;
 
         MAP_DEFINITION_RECORD& w = OUT.WORLD;
+        OUT.WORLD_LINE = WORLD_LINE;
+        OUT.MAP_LINE = MAP_LINE;
         w.M_WORLD_NAME = WORLD_NAME;
         w.M_MAP_FILE_NAME = MAP_NAME;
         w.M_MAX_CONT = static_cast<int16_t>(CONTINENTS.size());
@@ -476,6 +552,7 @@ struct PARSER {
                 w.M_POS[n][3] = static_cast<uint16_t>(in.SECOND->first);
                 w.M_POS[n][4] = static_cast<uint16_t>(in.SECOND->second);
             }
+            OUT.REGION_COLOUR[n] = in.COLOUR.value_or(-1);
             w.M_NUM_LINKS[n] = static_cast<uint8_t>(links[r].size());
             bool crosses = false;
             for (std::size_t l = 0; l < links[r].size(); ++l) {
@@ -502,21 +579,52 @@ std::string WRITTEN_NAME(const std::string& cp437) {
 
 }  // namespace
 
+void SORT_PROBLEMS(std::vector<WORLD_PROBLEM>& problems) {
+    const auto order = [](const WORLD_PROBLEM& p) { return p.LINE > 0 ? p.LINE : INT_MAX; };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const WORLD_PROBLEM& a, const WORLD_PROBLEM& b) { return order(a) < order(b); });
+}
+
 WORLD_TEXT PARSE_WORLD_TEXT(const std::string& text, std::vector<WORLD_PROBLEM>& problems) {
     std::vector<WORLD_PROBLEM> found;
     PARSER parser{found};
     parser.READ_LINES(text);
     parser.ASSEMBLE();
-    std::stable_sort(found.begin(), found.end(),
-                     [](const WORLD_PROBLEM& a, const WORLD_PROBLEM& b) { return a.LINE < b.LINE; });
+    SORT_PROBLEMS(found);
     problems.insert(problems.end(), found.begin(), found.end());
     return parser.OUT;
 }
 
+std::vector<std::vector<int>> LINKED_PARTS(const MAP_DEFINITION_RECORD& w) {
+    std::vector<int> part(w.M_MAX_REG + 1, -1);
+    std::vector<std::vector<int>> parts;
+    for (int start = 1; start <= w.M_MAX_REG; ++start) {
+        if (part[start] >= 0) continue;
+        parts.emplace_back();
+        std::vector<int> stack{start};
+        part[start] = static_cast<int>(parts.size()) - 1;
+        while (!stack.empty()) {
+            const int r = stack.back();
+            stack.pop_back();
+            parts.back().push_back(r);
+            for (int l = 1; l <= w.M_NUM_LINKS[r]; ++l) {
+                const int other = w.M_LINKS[r][l];
+                if (other >= 1 && other <= w.M_MAX_REG && part[other] < 0) {
+                    part[other] = part[start];
+                    stack.push_back(other);
+                }
+            }
+        }
+        std::sort(parts.back().begin(), parts.back().end());
+    }
+    return parts;
+}
+
 bool WRITE_WORLD_TEXT(const MAP_DEFINITION_RECORD& w, const std::string& origin, std::string& text,
-                      std::string& problem) {
-    if (!WORLD_RECORD_VALID(w)) {
-        problem = "it breaks a rule the game's worlds keep (counts, numbering, continent sizes or links)";
+                      std::string& problem, const std::string& picture) {
+    const std::string fault = WORLD_RECORD_FAULT(w);
+    if (!fault.empty()) {
+        problem = "it breaks a rule the game's worlds keep: " + fault;
         return false;
     }
     for (int a = 1; a <= w.M_MAX_REG; ++a)
@@ -536,6 +644,7 @@ bool WRITE_WORLD_TEXT(const MAP_DEFINITION_RECORD& w, const std::string& origin,
     text = "# " + CP437_TO_UTF8(w.M_WORLD_NAME.str()) + ", written by velmoria-world dump from " + origin + ".\n";
     text += "world: " + WRITTEN_NAME(w.M_WORLD_NAME.str()) + "\n";
     text += "map: " + WRITTEN_NAME(w.M_MAP_FILE_NAME.str()) + "\n";
+    if (!picture.empty()) text += "picture: " + picture + "\n";
     for (int c = 1; c <= w.M_MAX_CONT; ++c) {
         text += "\ncontinent: " + WRITTEN_NAME(w.M_CONT_NAMES[c].str()) + "\n";
         text += "bonus: " + std::to_string(w.M_CONT_VALUE[c]) + "\n";

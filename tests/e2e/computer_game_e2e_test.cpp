@@ -120,7 +120,9 @@ std::vector<std::string> UP_TO_ROUND(const std::vector<std::string>& trace, int 
 
 TEST_F(ComputerGame, AGameThatCannotEndStopsAtTheRoundLimit) {
     std::ofstream(PATH("apart.txt")) << APART_WORLD;
-    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" VELMORIA_WORLD_TOOL "' build apart.txt >/dev/null").c_str()),
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && '" VELMORIA_WORLD_TOOL
+                           "' build apart.txt --allow-unlinked >/dev/null")
+                              .c_str()),
               0);
     std::vector<std::vector<std::string>> cut;
     for (const std::string limit : {"1", "7"}) {

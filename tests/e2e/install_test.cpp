@@ -71,7 +71,8 @@ TEST_F(Installed, PutsEveryFileInPlaceAndPlaysFromAnyFolderWithReadOnlyData) {
           "share/man/man6/velmoria-lab.6", "share/man/man6/velmoria-world.6",
           "share/metainfo/org.example.velmoria.metainfo.xml", "share/icons/hicolor/16x16/apps/velmoria.png",
           "share/icons/hicolor/48x48/apps/velmoria.png", "share/icons/hicolor/256x256/apps/velmoria.png",
-          "share/icons/hicolor/scalable/apps/velmoria.svg"})
+          "share/icons/hicolor/scalable/apps/velmoria.svg",
+          "share/doc/velmoria/making-worlds.md"})
         EXPECT_EQ(files.count(file), 1u) << file;
     const std::string desktop = READ_TEXT(prefix / "share/applications/velmoria.desktop");
     EXPECT_NE(desktop.find("\nExec=velmoria\n"), std::string::npos) << desktop;
@@ -102,6 +103,15 @@ TEST_F(Installed, PutsEveryFileInPlaceAndPlaysFromAnyFolderWithReadOnlyData) {
         << READ_TEXT(elsewhere / "final.txt");
     EXPECT_GT(READ_TEXT(elsewhere / "trace.txt").size(), 0u);
     EXPECT_EQ(FILES_UNDER(data), shipped);
+
+    // The world tool names its installed guide, and finds the shipped worlds from any folder.
+    const std::string tool = "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/velmoria-world").string() + "' ";
+    ASSERT_EQ(RUN(tool + "--help >help.txt 2>&1"), 0);
+    EXPECT_NE(READ_TEXT(elsewhere / "help.txt").find((prefix / "share/doc/velmoria/making-worlds.md").string()),
+              std::string::npos)
+        << READ_TEXT(elsewhere / "help.txt");
+    ASSERT_EQ(RUN(tool + "dump shards.wld >shards.txt 2>&1"), 0) << READ_TEXT(elsewhere / "shards.txt");
+    EXPECT_NE(READ_TEXT(elsewhere / "shards.txt").find("world: The Shattered Reaches\n"), std::string::npos);
 
     // The same seed plays the same game as the built program in its own folder.
     const int built = RUN("cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_PROGRAM "' --headless --script '" +

@@ -99,7 +99,7 @@ TEST_F(SecondWorld, ViewWorldMapsListsAndShowsItsPicture) {
     EXPECT_NE(maps.find("shards.map"), std::string::npos) << maps;
     EXPECT_NE(maps.find("world90.map"), std::string::npos) << maps;
     // Land at Icewatch's seed point, sea at the map's left edge between the two western lands.
-    EXPECT_EQ(PNG_PIXEL(dir / "map.png", 60, 68), 0xFFFFFFu);
+    EXPECT_EQ(PNG_PIXEL(dir / "map.png", 45, 70), 0xFFFFFFu);
     EXPECT_EQ(PNG_PIXEL(dir / "map.png", 2, 162), 0x0000AAu);
 }
 
@@ -107,13 +107,13 @@ TEST_F(SecondWorld, ComputerPlayersPlayItToItsEnd) {
     ASSERT_EQ(PLAY(NEW_SIMULATION_ON_SHARDS, 7), 3) << OUT();
     const std::vector<std::string> setup = SNAP("setup.txt");
     EXPECT_NE(setup[3].find("Enter name of world to play : shards"), std::string::npos) << setup[3];
-    EXPECT_NE(setup[6].find("Number of regions to win game (6-30) : 30"), std::string::npos) << setup[6];
+    EXPECT_NE(setup[6].find("Number of regions to win game (6-38) : 38"), std::string::npos) << setup[6];
 
     // The program waits on the winner's message when the script runs out.
     const std::string end = SNAP("final.txt")[24];
     EXPECT_EQ(end.find("Player "), 0u) << end;
-    EXPECT_NE(end.find(" has conquered 30 regions in "), std::string::npos) << end;
-    // Every turn traced: turn, player, owner and armies of 30 regions, three
+    EXPECT_NE(end.find(" has conquered 38 regions in "), std::string::npos) << end;
+    // Every turn traced: turn, player, owner and armies of 38 regions, three
     // card counts of ten players, the megapower and its count.
     std::istringstream first(READ(dir / "trace.txt"));
     std::string line;
@@ -121,7 +121,7 @@ TEST_F(SecondWorld, ComputerPlayersPlayItToItsEnd) {
     std::istringstream fields(line);
     int count = 0;
     for (long v; fields >> v;) ++count;
-    EXPECT_EQ(count, 2 + 2 * 30 + 3 * 10 + 2);
+    EXPECT_EQ(count, 2 + 2 * 38 + 3 * 10 + 2);
 }
 
 TEST_F(SecondWorld, ASavedGameLoadsItsWorldAndAHumanTakesOver) {
@@ -135,7 +135,7 @@ TEST_F(SecondWorld, ASavedGameLoadsItsWorldAndAHumanTakesOver) {
                                "snap-text human.txt\ntype n\nwait\nsnap-text placing.txt\n";
     ASSERT_EQ(PLAY(script, 7), 3) << OUT();
     EXPECT_EQ(SNAP("saved.txt")[24].find("Game saved OK. Press [space]"), 0u);
-    EXPECT_NE(SNAP("first-end.txt")[24].find(" has conquered 30 regions in "), std::string::npos);
+    EXPECT_NE(SNAP("first-end.txt")[24].find(" has conquered 38 regions in "), std::string::npos);
     // The save names the world file, which the load reads back.
     EXPECT_EQ(READ(dir / "SHGAME.SAV").substr(0, 11), std::string("\x0ashards.wld"));
     EXPECT_EQ(SNAP("loaded.txt")[24].find("Game loaded OK. In simulation. Press [space]"), 0u);

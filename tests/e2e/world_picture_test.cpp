@@ -199,8 +199,8 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     std::ofstream("plain.txt") << "world: Plain\nmap: plain.map\ncontinent: One\nbonus: 1\ncontinent: Two\nbonus: 1\n"
                                   "region: A\nin: One\nat: 100 100\nlinks: B\n"
                                   "region: B\nin: One\nat: 140 110\nlinks: A, C\n"
-                                  "region: C\nin: Two\nat: 300 200\nlinks: B\n"
-                                  "region: D\nin: Two\nat: 300 160\nlinks:\n";
+                                  "region: C\nin: Two\nat: 300 200\nlinks: B, D\n"
+                                  "region: D\nin: Two\nat: 300 160\nlinks: C\n";
     ASSERT_EQ(BUILD("plain.txt"), 0) << std::ifstream("tool.out").rdbuf();
     EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
 }
@@ -211,7 +211,7 @@ TEST_F(WorldPicture, TheSecondWorldsPictureFitsItsWorld) {
         std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + name, name);
     EXPECT_PICTURE_FITS_WORLD("shards.wld", "shards.map");
     EXPECT_EQ(WORLD_NAME, "The Shattered Reaches");
-    EXPECT_EQ(MAX_REG, 30);
+    EXPECT_EQ(MAX_REG, 38);
     EXPECT_EQ(MAX_CONT, 6);
 }
 

@@ -67,7 +67,7 @@ TEST_F(WorldTool, ShippedWorldsRoundTripThroughTheirTextByteForByte) {
         EXPECT_EQ(dump.ERR, "") << "the text carries the whole file";
         WRITE_TEXT("dumped.txt", dump.OUT);
         std::filesystem::create_directory("out");
-        const TOOL_RUN build = RUN_TOOL("build --world-only dumped.txt --out out");
+        const TOOL_RUN build = RUN_TOOL("build --world-only --force dumped.txt --out out");
         ASSERT_EQ(build.STATUS, 0) << build.ERR;
         EXPECT_EQ(READ_BYTES("out/" + name + ".wld"), READ_BYTES(original));
         EXPECT_FALSE(std::filesystem::exists("out/" + name + ".map")) << "--world-only draws no picture";
@@ -109,18 +109,50 @@ TEST_F(WorldTool, BadFilesAndArgumentsGetOneLineAndAFailure) {
         EXPECT_EQ(run.ERR, c.MESSAGE);
     }
     EXPECT_FALSE(std::filesystem::exists("missing.wld")) << "a dump never creates the file it reads";
-    for (const std::string bad : {"", "frobnicate", "build", "build a.txt --out nowhere"}) {
+    WRITE_TEXT("a.txt", "world: A\n");
+    for (const std::string bad : {"", "frobnicate", "build", "build a.txt --frobnicate", "dump"}) {
         SCOPED_TRACE(bad);
-        EXPECT_NE(RUN_TOOL(bad).STATUS, 0);
+        const TOOL_RUN run = RUN_TOOL(bad);
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(LINES_OF(run.ERR).size(), 1u) << run.ERR;
+        EXPECT_NE(run.ERR.find("(try --help)"), std::string::npos) << run.ERR;
+    }
+    for (const CASE& c : std::vector<CASE>{
+             {"build a.txt --out nowhere", "velmoria-world: cannot write into nowhere: no such folder\n"},
+             {"build a.txt --out a.txt", "velmoria-world: cannot write into a.txt: it is not a folder\n"},
+         }) {
+        SCOPED_TRACE(c.ARGUMENTS);
+        const TOOL_RUN run = RUN_TOOL(c.ARGUMENTS);
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, c.MESSAGE);
     }
     const TOOL_RUN help = RUN_TOOL("--help");
     EXPECT_EQ(help.STATUS, 0);
+    EXPECT_NE(help.OUT.find("docs/making-worlds.md in Velmoria's source"), std::string::npos) << help.OUT;
     EXPECT_NE(help.OUT.find("build"), std::string::npos);
     EXPECT_NE(help.OUT.find("dump"), std::string::npos);
-    // The tool takes no number. One added is read in decimal as the other
-    // programs' numbers are (app/number_option.h), and joins their tests.
+    // Only check takes numbers, read in decimal as the other programs' numbers
+    // are (app/number_option.h).
     for (const std::string command : {"build", "dump"})
         EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL(command + " --help").OUT), std::set<std::string>{}) << command;
+    EXPECT_EQ(NUMERIC_OPTIONS_IN_HELP(RUN_TOOL("check --help").OUT),
+              (std::set<std::string>{"--games", "--round-limit"}));
+    struct NUMBER {
+        std::string TEXT;
+        bool TAKEN;
+    };
+    for (const std::string option : {"--games", "--round-limit"})
+        for (const NUMBER& n : std::vector<NUMBER>{
+                 {"02", true}, {"0x2", false}, {"+2", false}, {"2e0", false}, {"0", false}, {"", false}}) {
+            SCOPED_TRACE(option + " '" + n.TEXT + "'");
+            const std::string other = option == "--games" ? " --round-limit 20" : " --games 1";
+            const TOOL_RUN run = RUN_TOOL("check shards.wld " + option + " '" + n.TEXT + "'" + other);
+            EXPECT_EQ(run.STATUS, n.TAKEN ? 0 : 1) << run.ERR;
+        }
+    EXPECT_NE(RUN_TOOL("check shards.wld --games 02 --round-limit 010").OUT.find(
+                  "2 games at each number of players, characteristics drawn from each game's seed, a game still "
+                  "going after round 10 stalled"),
+              std::string::npos);
 }
 
 TEST_F(WorldTool, EndlessAndOversizedInputsGetOneLineAndAFailure) {
@@ -175,11 +207,27 @@ std::string CHANGED(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// A plain name that is no file here is a shipped world's, as in the game's setup form.
+TEST_F(WorldTool, DumpFindsAShippedWorldAsTheGameDoes) {
+    const TOOL_RUN shipped = RUN_TOOL("dump world90.wld");
+    ASSERT_EQ(shipped.STATUS, 0) << shipped.ERR;
+    EXPECT_NE(shipped.OUT.find("world: World 1990\n"), std::string::npos);
+    EXPECT_EQ(RUN_TOOL("dump SHARDS.WLD").STATUS, 0) << "any case, as the game takes it";
+    // A file of that name here is the one dumped.
+    WRITE_TEXT("small.txt", SMALL_WORLD);
+    ASSERT_EQ(RUN_TOOL("build small.txt").STATUS, 0);
+    std::filesystem::rename("test.wld", "world90.wld");
+    EXPECT_NE(RUN_TOOL("dump world90.wld").OUT.find("world: Test World\n"), std::string::npos);
+    EXPECT_EQ(RUN_TOOL("dump ./nowhere/world90.wld").STATUS, 1) << "a path is taken as it stands";
+}
+
 TEST_F(WorldTool, TheSmallWorldBuildsBesideItsText) {
     std::filesystem::create_directory("worlds");
     WRITE_TEXT("worlds/small.txt", SMALL_WORLD);
     const TOOL_RUN run = RUN_TOOL("build worlds/small.txt --png preview.png");
     ASSERT_EQ(run.STATUS, 0) << run.ERR;
+    EXPECT_EQ(run.ERR, "velmoria-world: note: worlds/small.txt has neither coasts nor a picture: the land is drawn "
+                       "around the seed points\n");
     EXPECT_EQ(READ_BYTES("worlds/test.wld").size(), 2528u);
     EXPECT_FALSE(READ_BYTES("worlds/test.map").empty());
     const std::vector<uint8_t> png = READ_BYTES("preview.png");
@@ -230,6 +278,14 @@ TEST_F(WorldTool, EveryFaultOfATextIsNamedWithItsLine) {
         {CHANGED(SMALL_WORLD, "world: Test World\n", ""), 0, "no \"world:\" line gives the world's name"},
         {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ♪"), 15,
          "the name \"Gamma ♪\" holds ♪, which the game's screens cannot show"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", std::string("region: Ga\0mma", 14)), 15,
+         "the name \"Ga\\x00mma\" holds the control byte 0x00, which no name may hold"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: Ga\x1bmma"), 15,
+         "the name \"Ga\\x1Bmma\" holds the control byte 0x1B, which no name may hold"},
+        {CHANGED(SMALL_WORLD, "region: Gamma", "region: \"Ga\tmma\""), 15,
+         "the name \"Ga\\x09mma\" holds the control byte 0x09, which no name may hold"},
+        {CHANGED(SMALL_WORLD, "continent: South", "continent: Sou\x7Fth"), 5,
+         "the name \"Sou\\x7Fth\" holds the control byte 0x7F, which no name may hold"},
         {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ✓"), 15,
          "the name \"Gamma ✓\" holds a character the game's character set (code page 437) lacks"},
         {"world: One\nmap: one.map\ncontinent: All\nbonus: 1\nregion: Only\nin: All\nat: 100 100\n", 0,
@@ -291,12 +347,206 @@ TEST_F(WorldTool, AllFaultsAreNamedInOneRunInTheOrderOfTheLines) {
     const TOOL_RUN run = RUN_TOOL("build case.txt");
     EXPECT_EQ(run.STATUS, 1);
     const std::vector<std::string> lines = LINES_OF(run.ERR);
-    // The unknown continent leaves South without a region: that is said too.
-    ASSERT_EQ(lines.size(), 4u) << run.ERR;
-    EXPECT_EQ(lines[0], "velmoria-world: case.txt line 5: the continent \"South\" has no region");
-    EXPECT_EQ(lines[1].find("velmoria-world: case.txt line 9: "), 0u);
-    EXPECT_EQ(lines[2].find("velmoria-world: case.txt line 14: "), 0u);
-    EXPECT_EQ(lines[3].find("velmoria-world: case.txt line 16: "), 0u);
+    // The unknown continent leaves South without a region, which follows from
+    // it and is not said.
+    ASSERT_EQ(lines.size(), 3u) << run.ERR;
+    EXPECT_EQ(lines[0].find("velmoria-world: case.txt line 9: "), 0u);
+    EXPECT_EQ(lines[1].find("velmoria-world: case.txt line 14: "), 0u);
+    EXPECT_EQ(lines[2], "velmoria-world: case.txt line 16: unknown continent \"Sout\"");
+}
+
+// A fault that leaves later lines without what they name is the one fault
+// said: what follows from it is not, nor is a line missing that is there.
+TEST_F(WorldTool, TheCauseIsSaidAndNotWhatFollowsFromIt) {
+    struct CASE {
+        std::string TEXT, ONLY;
+    };
+    const std::string long_world(256, 'W');
+    const std::vector<CASE> cases = {
+        {CHANGED(SMALL_WORLD, "world: Test World", "world: " + long_world),
+         "case.txt line 1: the world name \"" + long_world + "\" has 256 characters; its field holds at most 255"},
+        {CHANGED(SMALL_WORLD, "world: Test World", "world: Test\x01World"),
+         "case.txt line 1: the name \"Test\\x01World\" holds the control byte 0x01, which no name may hold"},
+        {CHANGED(CHANGED(SMALL_WORLD, "continent: South", "continent: The Deep Southlands"), "in: South",
+                 "in: The Deep Southlands"),
+         "case.txt line 5: the continent name \"The Deep Southlands\" has 19 characters; its field holds at most 13"},
+        {CHANGED(CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma Ray Burster"), "links: Alpha, Gamma",
+                 "links: Alpha, Gamma Ray Burster"),
+         "case.txt line 15: the region name \"Gamma Ray Burster\" has 17 characters; its field holds at most 15"},
+        {CHANGED(SMALL_WORLD, "in: South", "in: Sout"), "case.txt line 16: unknown continent \"Sout\""},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.ONLY);
+        WRITE_TEXT("case.txt", c.TEXT);
+        const TOOL_RUN run = RUN_TOOL("build case.txt");
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, "velmoria-world: " + c.ONLY + "\n");
+    }
+    // What is wrong with the whole file comes after what is wrong on a line.
+    WRITE_TEXT("case.txt", CHANGED(SMALL_WORLD, "world: Test World", "wrold: Test World"));
+    const TOOL_RUN run = RUN_TOOL("build case.txt");
+    EXPECT_EQ(run.ERR, "velmoria-world: case.txt line 1: unknown key \"wrold\" (the keys are world, map, picture, "
+                       "continent, bonus, region, in, at, second, links, colour, coast)\n"
+                       "velmoria-world: case.txt: no \"world:\" line gives the world's name\n");
+}
+
+// Four islands whose links cross: A to B and C to D. Where the lines meet, no
+// one could tell which leads where, in mid-sea as at the map's edge.
+std::string CROSSING(int ax, int bx, int cx, int dx) {
+    std::string text = "world: Crossing\nmap: cross.map\ncontinent: Isles\nbonus: 1\n";
+    const auto island = [&](const char* name, const char* link, int x, int y) {
+        text += std::string("region: ") + name + "\nin: Isles\nat: " + std::to_string(x + 20) + " " +
+                std::to_string(y + 15) + "\nlinks: " + link + "\n";
+    };
+    island("A", "B", ax, 60);
+    island("B", "A", bx, 200);
+    island("C", "D", cx, 60);
+    island("D", "C", dx, 200);
+    for (int x : {ax, cx})
+        text += "coast: " + std::to_string(x) + " 60, " + std::to_string(x + 40) + " 60, " + std::to_string(x + 40) +
+                " 90, " + std::to_string(x) + " 90\n";
+    for (int x : {bx, dx})
+        text += "coast: " + std::to_string(x) + " 200, " + std::to_string(x + 40) + " 200, " +
+                std::to_string(x + 40) + " 230, " + std::to_string(x) + " 230\n";
+    return text;
+}
+
+TEST_F(WorldTool, LinesAcrossTheSeaThatMeetAreRefused) {
+    struct CASE {
+        std::string NAME, TEXT, MEET;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"in mid-sea", CROSSING(100, 300, 300, 100), "meets the line between region 1 (A) and region 2 (B)"},
+             {"at the map's edge", CROSSING(4, 594, 594, 4),
+              "meets the line between region 1 (A) and region 2 (B)"},
+         }) {
+        SCOPED_TRACE(c.NAME);
+        WRITE_TEXT("cross.txt", c.TEXT);
+        const TOOL_RUN run = RUN_TOOL("build cross.txt --allow-unlinked");
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_NE(run.ERR.find(c.MEET), std::string::npos) << run.ERR;
+        EXPECT_FALSE(std::filesystem::exists("cross.wld"));
+    }
+    // Apart, the same lines are sound.
+    WRITE_TEXT("cross.txt", CROSSING(100, 300, 400, 590));
+    const TOOL_RUN apart = RUN_TOOL("build cross.txt --allow-unlinked");
+    EXPECT_EQ(apart.STATUS, 0) << apart.ERR;
+}
+
+// check plays the world beside World 1990 and warns where it plays worse.
+TEST_F(WorldTool, CheckReportsStallsAndSeatsAndWarnsOfAWorldThatNeverEnds) {
+    const TOOL_RUN shards = RUN_TOOL("check shards.wld --games 20 --round-limit 500");
+    ASSERT_EQ(shards.STATUS, 0) << shards.ERR;
+    const std::vector<std::string> lines = LINES_OF(shards.OUT);
+    ASSERT_GE(lines.size(), 26u) << shards.OUT;
+    EXPECT_EQ(lines[0].find("\"The Shattered Reaches\" ("), 0u) << lines[0];
+    EXPECT_EQ(lines[2].find("players  stalled  95% interval   World 1990"), 0u) << lines[2];
+    for (int players = 2; players <= 10; ++players)
+        EXPECT_EQ(lines[1 + players].find(std::to_string(players) + " "), 0u) << lines[1 + players];
+    EXPECT_EQ(lines[14].find("seat  won games  wins  rate    95% interval   fair share"), 0u) << lines[14];
+    EXPECT_EQ(shards.OUT.find("warning: at"), std::string::npos) << shards.OUT;
+
+    // Two lands that no link joins: no game can end.
+    WRITE_TEXT("apart.txt", CHANGED(CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha"),
+                                    "at: 160 200\nlinks: Beta", "at: 160 200\nlinks:"));
+    ASSERT_EQ(RUN_TOOL("build apart.txt --allow-unlinked").STATUS, 0);
+    const TOOL_RUN apart = RUN_TOOL("check test.wld --games 20 --round-limit 300");
+    ASSERT_EQ(apart.STATUS, 0) << apart.ERR;
+    EXPECT_NE(apart.OUT.find("warning: at 3 players 100.0% of the games stall, more than World 1990's 10.0%"),
+              std::string::npos)
+        << apart.OUT;
+    const TOOL_RUN missing = RUN_TOOL("check nowhere.wld");
+    EXPECT_EQ(missing.STATUS, 1);
+    EXPECT_EQ(missing.ERR, "velmoria-world: cannot read the world file nowhere.wld\n");
+}
+
+TEST_F(WorldTool, ATextStartingWithAByteOrderMarkBuilds) {
+    WRITE_TEXT("bom.txt", "\xEF\xBB\xBF" + SMALL_WORLD);
+    const TOOL_RUN run = RUN_TOOL("build bom.txt");
+    ASSERT_EQ(run.STATUS, 0) << run.ERR;
+    const std::vector<uint8_t> world = READ_BYTES("test.wld");
+    ASSERT_EQ(world.size(), 2528u);
+    EXPECT_EQ(std::string(world.begin() + 1, world.begin() + 1 + world[0]), "Test World");
+}
+
+// A world file the game would refuse is not dumped, and the dump says which
+// rule it breaks and where.
+TEST_F(WorldTool, ARefusedDumpNamesTheRuleAndTheRegion) {
+    struct CASE {
+        std::size_t OFFSET;
+        uint8_t VALUE;
+        std::string FAULT;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {1036, 0, "region 1's edge flag says it has no link to another continent, and its links say otherwise"},
+             {2516, 10, "continent 1 gives its size as 10 but has 9 regions"},
+             {1088, 60, "region 1 links to region 60, which does not exist"},
+             {1088 + 3 * 8, 2, "region 1 links to region 4, which does not link back"},
+             {932, 2, "region 2 is in continent 1 but follows a region of continent 2: regions are numbered "
+                      "continent by continent"},
+         }) {
+        SCOPED_TRACE(c.FAULT);
+        std::vector<uint8_t> world = READ_BYTES(VELMORIA_RUN_DIR "/world90.wld");
+        world[c.OFFSET] = c.VALUE;
+        WRITE_BYTES("bad.wld", world);
+        const TOOL_RUN run = RUN_TOOL("dump bad.wld");
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, "velmoria-world: bad.wld cannot be written as a world text: it breaks a rule the game's "
+                           "worlds keep: " + c.FAULT + "\n");
+    }
+}
+
+// A world is built beside the others; it may replace its own earlier build,
+// but not another world's files, nor share a map file or name with another
+// world there or with a shipped world, which the game finds as well.
+TEST_F(WorldTool, AWorldThatWouldReplaceOrHideAnotherIsRefusedUnlessForced) {
+    WRITE_TEXT("small.txt", SMALL_WORLD);
+    ASSERT_EQ(RUN_TOOL("build small.txt").STATUS, 0);
+    ASSERT_EQ(RUN_TOOL("build small.txt").STATUS, 0) << "a world replaces its own earlier build";
+    const std::string forced = ": give this world another name, or build with --force to replace it\n";
+    struct CASE {
+        std::string FROM, TO, MESSAGE;
+    };
+    for (const CASE& c : std::vector<CASE>{
+             {"world: Test World\nmap: test.map", "world: Other\nmap: world90.map",
+              "line 2: the map file name \"world90.map\" is that of \"World 1990\", which ships with the game"},
+             {"world: Test World\nmap: test.map", "world: Other\nmap: SHARDS.map",
+              "line 2: the map file name \"SHARDS.map\" is that of \"The Shattered Reaches\", which ships with the "
+              "game"},
+             {"world: Test World\nmap: test.map", "world: World 1990\nmap: other.map",
+              "line 1: the name \"World 1990\" is that of \"World 1990\", which ships with the game"},
+             {"world: Test World", "world: Another World",
+              "line 2: the map file name \"test.map\" would replace the world \"Test World\" (./test.wld)"},
+             {"map: test.map", "map: other.map", "line 1: the name \"Test World\" is already the name of the world in "
+                                                 "./test.wld"},
+         }) {
+        SCOPED_TRACE(c.TO);
+        WRITE_TEXT("case.txt", CHANGED(SMALL_WORLD, c.FROM, c.TO));
+        const std::vector<uint8_t> before = READ_BYTES("test.wld");
+        const TOOL_RUN run = RUN_TOOL("build case.txt");
+        EXPECT_EQ(run.STATUS, 1);
+        EXPECT_EQ(run.ERR, "velmoria-world: case.txt " + c.MESSAGE + forced);
+        EXPECT_EQ(READ_BYTES("test.wld"), before);
+        EXPECT_FALSE(std::filesystem::exists("world90.wld"));
+        EXPECT_FALSE(std::filesystem::exists("other.wld"));
+    }
+    WRITE_TEXT("case.txt", CHANGED(SMALL_WORLD, "world: Test World\nmap: test.map", "world: Other\nmap: world90.map"));
+    EXPECT_EQ(RUN_TOOL("build case.txt --force").STATUS, 0);
+    EXPECT_TRUE(std::filesystem::exists("world90.map"));
+}
+
+TEST_F(WorldTool, AWorldInPartsThatNoLinkJoinsIsRefusedWithThePartsNamed) {
+    const std::string apart = CHANGED(CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha"),
+                                      "at: 160 200\nlinks: Beta", "at: 160 200\nlinks:");
+    WRITE_TEXT("apart.txt", apart);
+    const TOOL_RUN run = RUN_TOOL("build apart.txt");
+    EXPECT_EQ(run.STATUS, 1);
+    EXPECT_EQ(run.ERR, "velmoria-world: apart.txt line 15: the world falls into 2 parts that no link joins, so no one "
+                       "could conquer it (part 1: Alpha, Beta; part 2: Gamma): link them, or build with "
+                       "--allow-unlinked\n");
+    EXPECT_FALSE(std::filesystem::exists("test.wld"));
+    EXPECT_EQ(RUN_TOOL("build apart.txt --allow-unlinked").STATUS, 0);
+    EXPECT_TRUE(std::filesystem::exists("test.wld"));
 }
 
 TEST_F(WorldTool, QuotedNamesCommentsAndListsOverSeveralLinesReadBack) {

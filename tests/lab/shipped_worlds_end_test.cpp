@@ -1,0 +1,47 @@
+// The worlds that ship with the game mostly come to an end when computer players
+// with drawn characteristics play them: a world where holdings too small to be
+// worth attacking reach 999 armies on every border never ends, and a world
+// that does so often is not worth shipping. Seeded games, so the counts are
+// fixed; the bounds leave room for a rules change that shifts them a little.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+class SHIPPED_WORLDS : public PROGRAM_RUN {
+protected:
+    // The share of `games` seeded games on `world` that reach the round limit.
+    double STALLED_SHARE(const std::string& world, int players, int games) const {
+        const std::string command = "cd '" VELMORIA_RUN_DIR "' && '" VELMORIA_LAB_PROGRAM "' play --world " + world +
+                                    " --random-styles --players " + std::to_string(players) + " --games " +
+                                    std::to_string(games) + " --jobs 2 --out '" + PATH("games.jsonl") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+        int stalled = 0, played = 0;
+        for (const std::string& line : LINES(READ(PATH("games.jsonl")))) {
+            ++played;
+            if (line.find("\"end\":\"stalled\"") != std::string::npos) ++stalled;
+        }
+        EXPECT_EQ(played, games);
+        std::filesystem::remove(PATH("games.jsonl"));
+        return played == 0 ? 1.0 : static_cast<double>(stalled) / played;
+    }
+};
+
+// World 1990 stalls in about one game of ten at any number of players; the
+// second world must do no worse. (Before its redesign it stalled in over half
+// of the ten-player games and a quarter of the two-player ones.)
+TEST_F(SHIPPED_WORLDS, TheSecondWorldEndsAsOftenAsWorld1990) {
+    for (const int players : {2, 6, 10}) {
+        const double world90 = STALLED_SHARE("world90.wld", players, 300);
+        const double shards = STALLED_SHARE("shards.wld", players, 300);
+        EXPECT_LT(world90, 0.16) << players << " players";
+        EXPECT_LT(shards, 0.16) << players << " players";
+        EXPECT_LT(shards, world90 + 0.04) << players << " players";
+    }
+}
+
+}  // namespace
