@@ -200,7 +200,10 @@ int main(int argc, char** argv) {
     SET_BACKEND(backend.get());
     INSTALL_RUNTIME_ERROR_TRAPS();
     START_UNITS();
+    // The challengers a script or journal names are the recorded session's; a
+    // choice given here wins.
     NEW_GAME_CHALLENGERS = options.CHALLENGERS;
+    if (script && options.CHALLENGERS == 0 && script->CHALLENGERS()) NEW_GAME_CHALLENGERS = *script->CHALLENGERS();
     // A script or journal's mouse choice is the recorded session's; a choice
     // given here wins, as the seed given here does.
     if (script && script->USE_MOUSE() && !options.MOUSE) settings.MOUSE = *script->USE_MOUSE();
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
     COMFORT_MODE = settings.COMFORT;
     HIGH_CONTRAST = settings.HIGH_CONTRAST;
     if (!options.RECORD_PATH.empty() &&
-        !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, settings.COMFORT, error)) {
+        !JOURNAL_START(options.RECORD_PATH, settings.MOUSE, settings.COMFORT, error, NEW_GAME_CHALLENGERS)) {
         SAY(error);
         return 2;
     }

@@ -71,7 +71,7 @@ void at_exit() {
 
 }  // namespace
 
-bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error) {
+bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error, uint16_t challengers) {
     JOURNAL_STOP();
     journal = std::fopen(path.c_str(), "w");
     if (!journal) {
@@ -84,6 +84,12 @@ bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::s
     if (auto seed = FIXED_SEED()) write_line("seed " + std::to_string(*seed));
     write_line(use_mouse ? "use-mouse yes" : "use-mouse no");
     write_line(comfort ? "comfort yes" : "comfort no");
+    if (challengers != 0) {
+        std::string players;
+        for (int p = 1; p < 16; ++p)
+            if (challengers & (1U << p)) players += (players.empty() ? "" : ",") + std::to_string(p);
+        write_line("challengers " + players);
+    }
     if (!journal) {
         error = "cannot write the journal " + path;
         return false;

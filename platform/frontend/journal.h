@@ -21,7 +21,10 @@ constexpr uint64_t JOURNAL_MAX_READ = 4'294'967'295u;
 // comment line saying so; a journal without it was cut short.
 // False with a one-line reason when the file cannot be written.
 // It names the comfort mode too, which decides what the prompts accept.
-bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error);
+// And the players the challenger plays (bit p for player p), when there are any:
+// a journal without them reads as a game of the four styles alone.
+bool JOURNAL_START(const std::string& path, bool use_mouse, bool comfort, std::string& error,
+                   uint16_t challengers = 0);
 // The window was closed at the current input read; the program ends now.
 void JOURNAL_NOTE_CLOSE();
 // Stops writing the journal and closes it (a run's normal exit does this itself).

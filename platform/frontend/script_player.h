@@ -22,4 +22,6 @@ public:
     virtual std::optional<bool> USE_MOUSE() const = 0;
     // Whether the recorded session played in comfort mode (its comfort line).
     virtual std::optional<bool> COMFORT() const = 0;
+    // The players a `challengers` line names (bit p for player p), if it has one.
+    virtual std::optional<uint16_t> CHALLENGERS() const = 0;
 };

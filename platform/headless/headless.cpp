@@ -51,6 +51,7 @@ struct SCRIPT_STATE {
     bool JOURNAL = false;                 // begins with a journal line
     std::optional<bool> USE_MOUSE;        // use-mouse yes|no
     std::optional<bool> COMFORT;          // comfort yes|no
+    std::optional<uint16_t> CHALLENGERS;  // challengers P[,P...]
     std::optional<uint64_t> LAST_AT;      // the read of the last at line: the next may not go back
     std::optional<uint32_t> CLOCK_SEED;   // clock-seed N, when the line just read is one
 };
@@ -224,6 +225,23 @@ std::string parse_line(const std::string& raw, int64_t line_number, SCRIPT_STATE
         if (args.size() != 1 || (lower(args[0]) != "yes" && lower(args[0]) != "no")) return "comfort expects yes or no";
         script.COMFORT = lower(args[0]) == "yes";
         return {};
+    } else if (word == "challengers") {
+        // Players 1 to 10, as the command line's --challenger takes them.
+        const std::string bad = "challengers expects players 1 to 10, such as 3 or 2,5";
+        if (args.size() != 1) return bad;
+        uint16_t players = 0;
+        std::string_view list = args[0];
+        for (;;) {
+            const std::size_t comma = list.find(',');
+            const std::string_view one = list.substr(0, comma);
+            uint64_t player;
+            if (one.empty() || one.size() > 2 || !big_number(std::string(one), 10, player) || player == 0) return bad;
+            players = static_cast<uint16_t>(players | (1U << player));
+            if (comma == std::string_view::npos) break;
+            list.remove_prefix(comma + 1);
+        }
+        script.CHALLENGERS = players;
+        return {};
     } else if (word == "journal") {
         if (line_number != 1) return "journal belongs on the first line";
         if (args.size() != 2 || lower(args[0]) != "velmoria") return "journal expects velmoria and its version";
@@ -326,8 +344,9 @@ private:
 class PLAYER final : public SCRIPT_PLAYER {
 public:
     PLAYER(std::unique_ptr<SCRIPT_READER> reader, bool journal, std::optional<bool> use_mouse,
-           std::optional<bool> comfort)
-        : reader_(std::move(reader)), journal_(journal), use_mouse_(use_mouse), comfort_(comfort) {}
+           std::optional<bool> comfort, std::optional<uint16_t> challengers)
+        : reader_(std::move(reader)), journal_(journal), use_mouse_(use_mouse), comfort_(comfort),
+          challengers_(challengers) {}
 
     bool PLAY(bool wait) override {
         const bool idle = wait || MACHINE.EMPTY_POLLS >= IDLE_POLLS;
@@ -405,6 +424,7 @@ public:
 
     std::optional<bool> USE_MOUSE() const override { return use_mouse_; }
     std::optional<bool> COMFORT() const override { return comfort_; }
+    std::optional<uint16_t> CHALLENGERS() const override { return challengers_; }
 
 private:
     // The command the script stands at, read when it is first wanted; null
@@ -481,6 +501,7 @@ private:
     bool journal_;
     std::optional<bool> use_mouse_;
     std::optional<bool> comfort_;
+    std::optional<uint16_t> challengers_;
     std::vector<KEY_CODE> typed_;
     std::size_t typing_ = 0;
     bool holding_click_ = false;
@@ -571,7 +592,7 @@ std::unique_ptr<SCRIPT_PLAYER> read_script(const std::function<std::unique_ptr<L
         return std::nullopt;
     });
     return std::make_unique<PLAYER>(std::make_unique<SCRIPT_READER>(std::move(play), name), script.JOURNAL,
-                                    script.USE_MOUSE, script.COMFORT);
+                                    script.USE_MOUSE, script.COMFORT, script.CHALLENGERS);
 }
 
 }  // namespace

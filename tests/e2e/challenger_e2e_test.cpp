@@ -1,6 +1,7 @@
 // The challenger through the real program: --challenger on the command line,
 // a save that carries it, and a load that brings it back, with or without the
 // option; a game loaded from its save plays the same way every time.
+#include <cstdio>
 #include <string>
 
 #include "tests/support/program_run.h"
@@ -68,9 +69,10 @@ TEST_F(ChallengerEndToEnd, ASaveCarriesItsChallengersAndALoadBringsThemBack) {
     EXPECT_TRUE(READ(PATH("c.trace")) == READ(PATH("plain.trace")));
 }
 
-// A session recorded with a challenger replays as it was played, given the
-// same --challenger: the journal keeps the inputs and the seeds, and the
-// challenger's thinking adds nothing to either.
+// A session recorded with a challenger replays as it was played: the journal
+// keeps the inputs, the seeds and the challengers, and the challenger's
+// thinking adds nothing to any of them. Without its challengers line the same
+// journal plays the styles' game.
 TEST_F(ChallengerEndToEnd, AJournalReplaysTheChallengersGame) {
     const std::string play = "wait\ntype 1\nwait\n"
                              "key Enter\ntype 5\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
@@ -81,18 +83,28 @@ TEST_F(ChallengerEndToEnd, AJournalReplaysTheChallengersGame) {
                                   PATH("played.trace") + "'"),
               0)
         << OUTPUT();
-    const auto replay = [&](const std::string& options, const std::string& trace) {
+    const std::string journal = READ(PATH("j.journal"));
+    ASSERT_NE(journal.find("\nchallengers 4\n"), std::string::npos) << journal.substr(0, 400);
+    std::string without = journal;
+    without.erase(without.find("challengers 4\n"), std::string("challengers 4\n").size());
+    std::FILE* f = std::fopen(PATH("styles.journal").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(without.c_str(), f);
+    std::fclose(f);
+    const auto replay = [&](const std::string& journal_file, const std::string& options, const std::string& trace) {
         const std::string command = "cd '" + run.string() + "' && '" VELMORIA_PROGRAM "' --headless --script '" +
-                                    PATH("j.journal") + "' " + options + " --trace '" + PATH(trace) + "' >'" +
+                                    PATH(journal_file) + "' " + options + " --trace '" + PATH(trace) + "' >'" +
                                     PATH("out.txt") + "' 2>&1";
         const int raw = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << OUTPUT();
     };
-    replay("--challenger 4", "replayed.trace");
-    replay("", "styles.trace");
+    replay("j.journal", "", "replayed.trace");
+    replay("j.journal", "--challenger 4", "given.trace");
+    replay("styles.journal", "", "styles.trace");
     const std::string played = READ(PATH("played.trace"));
     ASSERT_GT(LINES(played).size(), 10u);
     EXPECT_TRUE(played == READ(PATH("replayed.trace"))) << "the replay played another game";
+    EXPECT_TRUE(played == READ(PATH("given.trace"))) << "the replay with the option played another game";
     EXPECT_FALSE(played == READ(PATH("styles.trace"))) << "the challenger played as the styles do";
 }
 
