@@ -61,9 +61,9 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
-                VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") : " + RIGHT_ALIGNED(S_SIZE, 4));
+                VIEW.WRITE({MESSAGE_KIND::ATTACKER_STRENGTH, SOURCE, S_SIZE});
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
-                VIEW.WRITE("   DEFENDER  (" + NAME(TARGET) + ") : " + RIGHT_ALIGNED(T_SIZE, 4));
+                VIEW.WRITE({MESSAGE_KIND::DEFENDER_STRENGTH, TARGET, T_SIZE});
             }
             FIGHT_ONE_EXCHANGE(S_SIZE, T_SIZE);
         }
@@ -86,7 +86,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
-                VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") Wins Conflict. " + INT_STR(S_SIZE) + " Army(s) Survive");
+                VIEW.WRITE({MESSAGE_KIND::ATTACKER_WINS, SOURCE, S_SIZE});
             }
             const int16_t conqueror = REGIONS[SOURCE].PLAYER;
             CHANGE_CONTROL_OF_REGION(TARGET, conqueror, 1);
@@ -106,7 +106,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
-                VIEW.WRITE("DEFENDER  (" + NAME(TARGET) + ") Repells Attack. " + INT_STR(T_SIZE) + " Army(s) survive");
+                VIEW.WRITE({MESSAGE_KIND::DEFENDER_REPELS, TARGET, T_SIZE});
                 if (WAITS) PROMPTS.WAIT();
             }
         }
@@ -149,7 +149,7 @@ void CHECK_FOR_RETREAT([[maybe_unused]] int16_t SOURCE, int16_t TARGET, int16_t 
     if (!retreat) return;
 
     VIEW.CLEAR_LINE(25);
-    VIEW.WRITE("Player " + INT_STR(DEFENDER) + " retreats from attack on " + NAME(TARGET));
+    VIEW.WRITE({MESSAGE_KIND::RETREAT, DEFENDER, TARGET});
     // Each friendly neighbour gets an equal share; the remainder stays to face the attack.
     const int16_t share = static_cast<int16_t>(RETREAT_NUMBER / NUM_DEFENDER_REGIONS);
     for (int16_t i = 1; i <= NUM_LINKS[TARGET]; ++i) {

@@ -33,7 +33,7 @@ void INIT_REGIONS() {
     }
     SET_REG_DANGER_LEVELS();
     VIEW.SEE_EGA_MAP();
-    VIEW.WRITE_XY(1, 25, "Initial allocation of player armies.");
+    VIEW.WRITE_XY(1, 25, {MESSAGE_KIND::INITIAL_ALLOCATION});
 
     // One army per player and pass, in player order, until each reaches the total.
     const int16_t START = NUM_START_ARMIES();

@@ -48,9 +48,7 @@ bool MAIN_GAME_PASS() {
         GAME.HUMAN_PLAYER = 0;
     }
     if (GAME.SIMULATION_MODE)
-        VIEW.WRITE_XY(1, 25,
-                      "Turn : " + RIGHT_ALIGNED(GAME.TURN, 5) + "   Current Megapower : " +
-                          RIGHT_ALIGNED(GAME.MEGAPOWER, 2));
+        VIEW.WRITE_XY(1, 25, {MESSAGE_KIND::TURN_LINE, GAME.TURN, GAME.MEGAPOWER});
     if (CURR_PLAYER == GAME.NUM_PLAYERS) {
         TEMP_MEGAPOWER = CHECK_FOR_MEGAPOWER();
         AGE_MEGAPOWER(TEMP_MEGAPOWER);

@@ -9,8 +9,8 @@ void NOTHING() {}
 void NOTHING_FOR_PLAYER(int16_t) {}
 void NO_COLOUR(uint16_t) {}
 void NO_LINE(int16_t) {}
-void NO_TEXT(std::string_view) {}
-void NO_TEXT_AT(int16_t, int16_t, const std::string&) {}
+void NO_TEXT(const GAME_MESSAGE&) {}
+void NO_TEXT_AT(int16_t, int16_t, const GAME_MESSAGE&) {}
 
 bool ANSWER_NO(const std::string&) { return false; }
 int16_t ALL_FOLLOW(int16_t MOST) { return MOST; }
@@ -45,6 +45,24 @@ constexpr GAME_PROMPTS NO_PROMPTS = {
 constinit GAME_PROMPTS PROMPTS = NO_PROMPTS;
 
 void SET_PROMPTS(const GAME_PROMPTS& prompts) { PROMPTS = prompts; }
+
+std::string MESSAGE_TEXT(const GAME_MESSAGE& M) {
+    auto name = [](int32_t r) { return REG_NAMES[r].str(); };
+    switch (M.KIND) {
+    case MESSAGE_KIND::ATTACKER_STRENGTH: return "ATTACKER (" + name(M.A) + ") : " + RIGHT_ALIGNED(M.B, 4);
+    case MESSAGE_KIND::DEFENDER_STRENGTH: return "   DEFENDER  (" + name(M.A) + ") : " + RIGHT_ALIGNED(M.B, 4);
+    case MESSAGE_KIND::ATTACKER_WINS:
+        return "ATTACKER (" + name(M.A) + ") Wins Conflict. " + INT_STR(M.B) + " Army(s) Survive";
+    case MESSAGE_KIND::DEFENDER_REPELS:
+        return "DEFENDER  (" + name(M.A) + ") Repells Attack. " + INT_STR(M.B) + " Army(s) survive";
+    case MESSAGE_KIND::RETREAT: return "Player " + INT_STR(M.A) + " retreats from attack on " + name(M.B);
+    case MESSAGE_KIND::CARD_TRADE: return "Player " + INT_STR(M.A) + " trades cards for " + INT_STR(M.B) + " armies";
+    case MESSAGE_KIND::INITIAL_ALLOCATION: return "Initial allocation of player armies.";
+    case MESSAGE_KIND::TURN_LINE:
+        return "Turn : " + RIGHT_ALIGNED(M.A, 5) + "   Current Megapower : " + RIGHT_ALIGNED(M.B, 2);
+    }
+    return {};
+}
 
 std::string RIGHT_ALIGNED(int32_t value, int width) {
     std::string digits = INT_STR(value);

@@ -173,7 +173,7 @@ struct RECORDED_VIEW {
         v.CLEAR_LINE = [](int16_t line) {
             if (line == 25 && !LINES.back().empty()) LINES.emplace_back();
         };
-        v.WRITE = [](std::string_view text) { LINES.back() += text; };
+        v.WRITE = [](const GAME_MESSAGE& m) { LINES.back() += MESSAGE_TEXT(m); };
         v.DISPLAY_REGIONS = [] { ++REDRAWS; };
         SET_VIEW(v);
     }
