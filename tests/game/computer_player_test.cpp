@@ -36,6 +36,8 @@ struct RECORDING_PLAYER {
             },
             [](int16_t PLAYR) { ATTACKED.push_back(PLAYR); },
             [](int16_t PLAYR) { MOVED.push_back(PLAYR); },
+            nullptr,
+            0,
         });
     }
 };
