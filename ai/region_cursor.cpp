@@ -1,5 +1,7 @@
 #include "ai/region_cursor.h"
 
+#include <bit>
+
 #include "game/world_data.h"
 #include "platform/system.h"
 
@@ -22,4 +24,34 @@ void SKIP_SELECT_REGIONS(int16_t COUNT) {
     // Only the first call can draw; the others just step.
     if (CURR_REG < 0 || CURR_REG >= MAX_REG) INIT_SELECT_REGION();
     CURR_REG = static_cast<int16_t>((CURR_REG + 5 * int32_t{COUNT}) % MAX_REG);
+}
+
+SWEEP::SWEEP(REGION_SET owned_by_rank) {
+    INIT_SELECT_REGION();
+    if (CURR_REG < 0 || CURR_REG >= MAX_REG) INIT_SELECT_REGION();
+    // A start of MAX_REG steps as 0 does.
+    START = static_cast<int16_t>(CURR_REG == MAX_REG ? 0 : CURR_REG);
+    // Step k reaches index (START + 5k) mod MAX_REG, whose rank is START's plus k.
+    START_RANK = static_cast<int16_t>(START * WORLD_SETS.STEP_INVERSE % MAX_REG);
+    const REGION_SET upto_start = (REGION_SET{2} << START_RANK) - 1;
+    AHEAD = owned_by_rank & ~upto_start;
+    BEHIND = owned_by_rank & upto_start;
+}
+
+int16_t SWEEP::NEXT(int16_t& STEP) {
+    int rank;
+    if (AHEAD != 0) {
+        rank = std::countr_zero(AHEAD);
+        AHEAD &= AHEAD - 1;
+        STEP = static_cast<int16_t>(rank - START_RANK);
+    } else if (BEHIND != 0) {
+        rank = std::countr_zero(BEHIND);
+        BEHIND &= BEHIND - 1;
+        STEP = static_cast<int16_t>(rank + MAX_REG - START_RANK);
+    } else {
+        return 0;
+    }
+    const int16_t region = WORLD_SETS.REGION_AT_RANK[rank];
+    CURR_REG = static_cast<int16_t>(region - 1);
+    return region;
 }

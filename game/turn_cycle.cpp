@@ -87,6 +87,8 @@ int16_t REINFORCEMENTS_FOR(int16_t regs, int16_t num_players) {
 
 void GAME_TURN(int16_t PLAYR) {
     if (PLAYERS[PLAYR].REGS <= 0) return;
+    // The region sets and counts kept as the game goes, against a fresh count.
+    VERIFY_GAME_INVARIANTS("GAME_TURN");
     STATS();
 
     const int16_t bonus = ARMY_CONT_ALLOCATION(PLAYR);
