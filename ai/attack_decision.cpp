@@ -106,14 +106,25 @@ namespace {
 
 // The attacks from one front-line region I of PLAYR's, link by link.
 void ATTACKS_FROM(int16_t PLAYR, int16_t I, bool& GAIN_CARD, bool& RESET) {
+    // No link is tried from a region of five armies or fewer, and only an
+    // attack from it could change that; its counts would go unread.
+    if (REGIONS[I].ARMIES <= 5) return;
     bool ATTACKED = false, CHANGED = true;
     int16_t HOST = 0, HOST_A = 0;
     for (int16_t R = 1; R <= NUM_LINKS[I]; ++R) {
         // The counts are taken afresh for every link, but only an attack
         // can change them, so they are counted again only after one.
         if (CHANGED) {
-            HOST = HOSTILE(I);
-            HOST_A = HOSTILE_ARMIES(I);
+            // HOSTILE(I) and HOSTILE_ARMIES(I), in one walk of the links.
+            HOST = 0;
+            HOST_A = 0;
+            const int16_t owner = REGIONS[I].PLAYER;
+            for (int16_t l = 1; l <= NUM_LINKS[I]; ++l) {
+                const REG_REC& link = REGIONS[LINKS[I][l]];
+                if (link.PLAYER == owner) continue;
+                ++HOST;
+                HOST_A = static_cast<int16_t>(HOST_A + link.ARMIES);
+            }
             CHANGED = false;
         }
         CANDIDATE v{PLAYR, I, LINKS[I][R], HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};

@@ -1,5 +1,6 @@
 #include "ai/movement.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "ai/region_cursor.h"
@@ -13,6 +14,13 @@ void MOVE_ONE_ARMY(int16_t FROM, int16_t TO, int16_t& N) {
     ADJUST_ARMY_SIZE(FROM, -1);
     ADJUST_ARMY_SIZE(TO, 1);
     --N;
+}
+
+// COUNT armies moved one at a time from FROM to TO, in one step.
+void MOVE_ARMIES_AT_ONCE(int16_t FROM, int16_t TO, int16_t COUNT, int16_t& N) {
+    ADJUST_ARMY_SIZE(FROM, static_cast<int16_t>(-COUNT));
+    ADJUST_ARMY_SIZE(TO, COUNT);
+    N = static_cast<int16_t>(N - COUNT);
 }
 
 // The rear levels at which the player may hold a region with armies to spare, one
@@ -30,7 +38,16 @@ void MOVE_FORWARD(int16_t I, int16_t& N, uint16_t& MOVABLE) {
         if (REG_DANGER[L] == DANGR && (POOREST == 0 || REGIONS[L].ARMIES < REGIONS[POOREST].ARMIES)) POOREST = L;
     }
     if (N > 0) MOVABLE |= LEVEL_BIT(DANGR);
-    while (REGIONS[I].ARMIES > 1 && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
+    // One army at a time until one is left or the budget is spent, moved here
+    // all at once: the source never empties, and the cap at 999 takes from the
+    // whole what it would take army by army. A region linked to itself would
+    // spend the budget on armies that never leave.
+    if (POOREST == I) {
+        while (REGIONS[I].ARMIES > 1 && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
+        return;
+    }
+    const int16_t count = std::min<int16_t>(static_cast<int16_t>(REGIONS[I].ARMIES - 1), N);
+    if (count > 0) MOVE_ARMIES_AT_ONCE(I, POOREST, count, N);
 }
 
 // Tops up the weakest own front-line neighbour of strong front-line region I.
@@ -46,7 +63,12 @@ void TOP_UP_FROM(int16_t PLAYR, int16_t I, int16_t& N) {
         }
     }
     if (POOREST == 0) return;
-    while (REGIONS[I].ARMIES - 1 > REGIONS[POOREST].ARMIES && N > 0) MOVE_ONE_ARMY(I, POOREST, N);
+    // Army by army while the source holds more than one over the other, so
+    // half the difference, rounded up, within the budget; the other holds fewer
+    // than the source, so the cap is never reached.
+    const int16_t difference = static_cast<int16_t>(REGIONS[I].ARMIES - 1 - REGIONS[POOREST].ARMIES);
+    const int16_t count = std::min<int16_t>(static_cast<int16_t>((difference + 1) / 2), N);
+    if (count > 0) MOVE_ARMIES_AT_ONCE(I, POOREST, count, N);
 }
 
 // Drains the rear regions of one danger level towards their most endangered neighbour.
@@ -88,6 +110,10 @@ void MOVE_ARMIES_BY_SETS(int16_t PLAYR) {
     }
     uint16_t MOVABLE = 0;  // not needed here: the sets say which levels have regions
     for (int16_t LEVEL = 1; LEVEL <= 14; ++LEVEL) {
+        if (AT_LEVEL[LEVEL] == 0) {
+            PASS_EMPTY_SWEEP();
+            continue;
+        }
         SWEEP sweep(AT_LEVEL[LEVEL]);
         int16_t STEP;
         for (int16_t I; N > 0 && (I = sweep.NEXT(STEP)) != 0;) MOVE_FORWARD(I, N, MOVABLE);

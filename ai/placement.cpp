@@ -31,13 +31,15 @@ bool PURSUED(int16_t PLAYR, int16_t T) { return REG_CONTS[T] == PLAYERS[PLAYR].N
 // rotation of the sweep ranks (ai/region_cursor.h), and the first region to
 // pass is the first of their ranks from K's.
 
-// The regions of PLAYR's with a hostile link.
+// The sets below hold sweep ranks (bit k for the region of rank k).
+
+// Those of `regions` with a hostile link.
 REGION_SET WITH_HOSTILE_LINK(int16_t PLAYR, REGION_SET regions) {
     REGION_SET found = 0;
     const REGION_SET others = ~HOLDINGS.OWNED[PLAYR];
     for (REGION_SET left = regions; left != 0; left &= left - 1) {
-        const int r = std::countr_zero(left);
-        if ((WORLD_SETS.NEIGHBOURS[r] & others) != 0) found |= REGION_BIT(r);
+        const int rank = std::countr_zero(left);
+        if ((WORLD_SETS.NEIGHBOURS[WORLD_SETS.REGION_AT_RANK[rank]] & others) != 0) found |= REGION_BIT(rank);
     }
     return found;
 }
@@ -45,32 +47,34 @@ REGION_SET WITH_HOSTILE_LINK(int16_t PLAYR, REGION_SET regions) {
 REGION_SET HELD_EDGES(int16_t PLAYR) {
     REGION_SET held = 0;
     for (int16_t c = 1; c <= MAX_CONT; ++c)
-        if (CONTS[c] == PLAYR) held |= WORLD_SETS.CONTINENT[c];
-    return held & WORLD_SETS.EDGE;
+        if (CONTS[c] == PLAYR) held |= WORLD_SETS.CONTINENT_BY_RANK[c];
+    return held & WORLD_SETS.EDGE_BY_RANK;
 }
-REGION_SET PURSUED_REGIONS(int16_t PLAYR) { return WORLD_SETS.CONTINENT[PLAYERS[PLAYR].NEXT_CONT]; }
+REGION_SET PURSUED_REGIONS(int16_t PLAYR) { return WORLD_SETS.CONTINENT_BY_RANK[PLAYERS[PLAYR].NEXT_CONT]; }
 
 REGION_SET STYLE_1_3_SET(int16_t PLAYR) {
-    return WITH_HOSTILE_LINK(PLAYR, HOLDINGS.OWNED[PLAYR] & (HELD_EDGES(PLAYR) | PURSUED_REGIONS(PLAYR)));
+    return WITH_HOSTILE_LINK(PLAYR, HOLDINGS.OWNED_BY_RANK[PLAYR] & (HELD_EDGES(PLAYR) | PURSUED_REGIONS(PLAYR)));
 }
 REGION_SET STYLE_2_SET(int16_t PLAYR) {
-    const REGION_SET own = HOLDINGS.OWNED[PLAYR];
+    const REGION_SET own = HOLDINGS.OWNED_BY_RANK[PLAYR];
     return (own & HELD_EDGES(PLAYR)) | WITH_HOSTILE_LINK(PLAYR, own & PURSUED_REGIONS(PLAYR));
 }
 REGION_SET STYLE_4_SET(int16_t PLAYR, int16_t TC) {
     REGION_SET found = 0;
-    for (REGION_SET left = HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[TC]; left != 0; left &= left - 1) {
-        const int r = std::countr_zero(left);
-        if (EDGE_CONT[r] == 1 || REG_DANGER[r] == FRONT_LINE) found |= REGION_BIT(r);
+    for (REGION_SET left = HOLDINGS.OWNED_BY_RANK[PLAYR] & WORLD_SETS.CONTINENT_BY_RANK[TC]; left != 0;
+         left &= left - 1) {
+        const int rank = std::countr_zero(left);
+        const int16_t r = WORLD_SETS.REGION_AT_RANK[rank];
+        if (EDGE_CONT[r] == 1 || REG_DANGER[r] == FRONT_LINE) found |= REGION_BIT(rank);
     }
     return found;
 }
 REGION_SET MEGAPOWER_SET(int16_t PLAYR) {
     REGION_SET found = 0;
     const REGION_SET megapower = HOLDINGS.OWNED[GAME.MEGAPOWER];
-    for (REGION_SET left = HOLDINGS.OWNED[PLAYR]; left != 0; left &= left - 1) {
-        const int r = std::countr_zero(left);
-        if ((WORLD_SETS.NEIGHBOURS[r] & megapower) != 0) found |= REGION_BIT(r);
+    for (REGION_SET left = HOLDINGS.OWNED_BY_RANK[PLAYR]; left != 0; left &= left - 1) {
+        const int rank = std::countr_zero(left);
+        if ((WORLD_SETS.NEIGHBOURS[WORLD_SETS.REGION_AT_RANK[rank]] & megapower) != 0) found |= REGION_BIT(rank);
     }
     return found;
 }
@@ -80,17 +84,18 @@ PROBE_RESULT PROBE_OVER(PROBE_FORM FORM, REGION_SET passing) {
     const int16_t K = RANDOM(MAX_REG);
     // The walk's steps 0..LAST: step j reaches index (K + 5j) mod MAX_REG,
     // whose sweep rank is K's plus j, and LAST is the step that passes the limit.
-    const int16_t LAST = static_cast<int16_t>((220 - K) / 5);
-    const int16_t TESTED = FORM == PROBE_FORM::LIMIT_FIRST ? LAST : static_cast<int16_t>(LAST + 1);
-    const int START_RANK = K * WORLD_SETS.STEP_INVERSE % MAX_REG;
-    int first = TESTED;  // the first step that passes, if one is tested
-    for (REGION_SET left = passing; left != 0; left &= left - 1) {
-        const int rank = WORLD_SETS.SWEEP_RANK[std::countr_zero(left)];
+    const int LAST = (220 - K) / 5;
+    const int TESTED = FORM == PROBE_FORM::LIMIT_FIRST ? LAST : LAST + 1;
+    const int START_RANK = WORLD_SETS.SWEEP_RANK[K + 1];
+    const REGION_SET ahead = passing & ~(REGION_BIT(START_RANK) - 1);
+    if (passing != 0) {
+        const int rank = std::countr_zero(ahead != 0 ? ahead : passing);
         const int step = rank >= START_RANK ? rank - START_RANK : rank + MAX_REG - START_RANK;
-        if (step < first) first = step;
+        if (step < TESTED) return {WORLD_SETS.REGION_AT_RANK[rank], true};
     }
-    if (first < TESTED) return {static_cast<int16_t>(WORLD_SETS.REGION_AT_RANK[(START_RANK + first) % MAX_REG]), true};
-    return {static_cast<int16_t>((K + 5 * LAST) % MAX_REG + 1), false};
+    int last = START_RANK + LAST;
+    while (last >= MAX_REG) last -= MAX_REG;
+    return {WORLD_SETS.REGION_AT_RANK[last], false};
 }
 
 }  // namespace

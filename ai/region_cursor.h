@@ -14,6 +14,10 @@ int16_t SELECT_REGION();
 // for a sweep that is known to find nothing.
 void SKIP_SELECT_REGIONS(int16_t COUNT);
 
+// A whole sweep that finds nothing: the draws INIT_SELECT_REGION and the
+// sweep's first SELECT_REGION make, and the cursor left where the sweep leaves it.
+void PASS_EMPTY_SWEEP();
+
 // A sweep of MAX_REG steps walked over a set of regions only, for worlds where
 // a sweep visits every region once (WORLD_SETS.SWEEP_VISITS_EACH_ONCE): the
 // set's regions come in the order the sweep's SELECT_REGION calls would give

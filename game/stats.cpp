@@ -32,7 +32,7 @@ int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT) {
 
 int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
     VERIFY_HOLDINGS("PERCENT_HELD");
-    const int16_t held = static_cast<int16_t>(std::popcount(HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]));
+    const int16_t held = static_cast<int16_t>(COUNT_REGIONS(HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]));
     // A single region is no hold on a continent, so a one-region continent never reads 100.
     if (held > 1) return static_cast<int16_t>(held * 100 / CONT_SIZES[CONT]);
     return 0;

@@ -80,7 +80,7 @@ ARRAY_1<int16_t, ABS_MAX_CONT> REGIONS_PER_CONT(int16_t P) {
     VERIFY_HOLDINGS("REGIONS_PER_CONT");
     ARRAY_1<int16_t, ABS_MAX_CONT> CR{};
     for (int16_t c = 1; c <= MAX_CONT; ++c)
-        CR[c] = static_cast<int16_t>(std::popcount(HOLDINGS.OWNED[P] & WORLD_SETS.CONTINENT[c]));
+        CR[c] = static_cast<int16_t>(COUNT_REGIONS(HOLDINGS.OWNED[P] & WORLD_SETS.CONTINENT[c]));
     return CR;
 }
 

@@ -232,6 +232,8 @@ void COUNT_HOLDINGS(WORLD_SETS_REC& w, HOLDINGS_REC& h) {
     for (int r = 1; r <= regions; ++r) {
         w.SWEEP_RANK[r] = static_cast<uint8_t>(w.SWEEP_VISITS_EACH_ONCE ? (r - 1) * w.STEP_INVERSE % regions : r - 1);
         w.REGION_AT_RANK[w.SWEEP_RANK[r]] = static_cast<uint8_t>(r);
+        if (REG_CONTS[r] <= ABS_MAX_CONT) w.CONTINENT_BY_RANK[REG_CONTS[r]] |= REGION_BIT(w.SWEEP_RANK[r]);
+        if (EDGE_CONT[r] == 1) w.EDGE_BY_RANK |= REGION_BIT(w.SWEEP_RANK[r]);
     }
     for (int r = 1; r <= regions; ++r) {
         const REG_REC& reg = REGIONS[r];

@@ -138,12 +138,22 @@ extern bool QUIT;
 // with a fresh count.
 using REGION_SET = uint64_t;  // bit r for region r
 constexpr REGION_SET REGION_BIT(int r) { return REGION_SET{1} << r; }
+// How many regions a set holds. The sets the rules count are small, and the
+// build targets processors without a population-count instruction, for which
+// the library's count is a call.
+constexpr int COUNT_REGIONS(REGION_SET set) {
+    int n = 0;
+    for (; set != 0; set &= set - 1) ++n;
+    return n;
+}
 
 // What follows from the world's tables alone.
 struct WORLD_SETS_REC {
     ARRAY_1<REGION_SET, ABS_MAX_REG> NEIGHBOURS{};  // the regions of each region's own link list
     ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT{};
     REGION_SET EDGE = 0;  // the regions with a link into another continent (EDGE_CONT)
+    ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT_BY_RANK{};  // the same two, bit k for sweep rank k
+    REGION_SET EDGE_BY_RANK = 0;
     // The computer players' sweeps step through the regions five at a time
     // (ai/region_cursor.h). When five and MAX_REG share no factor a sweep
     // visits every region once, and the regions' places in that order (their
