@@ -33,16 +33,8 @@ bool PURSUED(int16_t PLAYR, int16_t T) { return REG_CONTS[T] == PLAYERS[PLAYR].N
 
 // The sets below hold sweep ranks (bit k for the region of rank k).
 
-// Those of `regions` with a hostile link.
-REGION_SET WITH_HOSTILE_LINK(int16_t PLAYR, REGION_SET regions) {
-    REGION_SET found = 0;
-    const REGION_SET others = ~HOLDINGS.OWNED[PLAYR];
-    for (REGION_SET left = regions; left != 0; left &= left - 1) {
-        const int rank = std::countr_zero(left);
-        if ((WORLD_SETS.NEIGHBOURS[WORLD_SETS.REGION_AT_RANK[rank]] & others) != 0) found |= REGION_BIT(rank);
-    }
-    return found;
-}
+// Those of `regions` (of PLAYR's) with a hostile link.
+REGION_SET WITH_HOSTILE_LINK(REGION_SET regions) { return regions & HOLDINGS.BORDER_BY_RANK; }
 // The edge regions of the continents PLAYR was last found holding whole.
 REGION_SET HELD_EDGES(int16_t PLAYR) {
     REGION_SET held = 0;
@@ -53,11 +45,11 @@ REGION_SET HELD_EDGES(int16_t PLAYR) {
 REGION_SET PURSUED_REGIONS(int16_t PLAYR) { return WORLD_SETS.CONTINENT_BY_RANK[PLAYERS[PLAYR].NEXT_CONT]; }
 
 REGION_SET STYLE_1_3_SET(int16_t PLAYR) {
-    return WITH_HOSTILE_LINK(PLAYR, HOLDINGS.OWNED_BY_RANK[PLAYR] & (HELD_EDGES(PLAYR) | PURSUED_REGIONS(PLAYR)));
+    return WITH_HOSTILE_LINK(HOLDINGS.OWNED_BY_RANK[PLAYR] & (HELD_EDGES(PLAYR) | PURSUED_REGIONS(PLAYR)));
 }
 REGION_SET STYLE_2_SET(int16_t PLAYR) {
     const REGION_SET own = HOLDINGS.OWNED_BY_RANK[PLAYR];
-    return (own & HELD_EDGES(PLAYR)) | WITH_HOSTILE_LINK(PLAYR, own & PURSUED_REGIONS(PLAYR));
+    return (own & HELD_EDGES(PLAYR)) | WITH_HOSTILE_LINK(own & PURSUED_REGIONS(PLAYR));
 }
 REGION_SET STYLE_4_SET(int16_t PLAYR, int16_t TC) {
     REGION_SET found = 0;

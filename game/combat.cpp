@@ -204,6 +204,7 @@ void ADJUST_ARMY_SIZE(int16_t REGION, int16_t ADJUST) {
         HOLDINGS.OWNED_BY_RANK[p] &= ~ranked;
         HOLDINGS.OWNED_BY_RANK[0] |= ranked;
         if (p > 0) HOLDINGS.PROFILE[c][p] = static_cast<int16_t>(HOLDINGS.PROFILE[c][p] - before);
+        if (p != 0) REDRAW_BORDER(REGION);
     } else if (p > 0) {
         HOLDINGS.PROFILE[c][p] = static_cast<int16_t>(HOLDINGS.PROFILE[c][p] + region.ARMIES - before);
     }

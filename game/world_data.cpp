@@ -1,5 +1,6 @@
 #include "game/world_data.h"
 
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -221,7 +222,10 @@ void COUNT_HOLDINGS(WORLD_SETS_REC& w, HOLDINGS_REC& h) {
     h = HOLDINGS_REC{};
     const int regions = MAX_REG < 0 ? 0 : MAX_REG > ABS_MAX_REG ? ABS_MAX_REG : MAX_REG;
     for (int r = 1; r <= regions; ++r) {
-        for (int l = 1; l <= NUM_LINKS[r] && l <= MAX_LINK; ++l) w.NEIGHBOURS[r] |= REGION_BIT(LINKS[r][l]);
+        for (int l = 1; l <= NUM_LINKS[r] && l <= MAX_LINK; ++l) {
+            w.NEIGHBOURS[r] |= REGION_BIT(LINKS[r][l]);
+            if (LINKS[r][l] <= ABS_MAX_REG) w.LINKED_FROM[LINKS[r][l]] |= REGION_BIT(r);
+        }
         if (REG_CONTS[r] <= ABS_MAX_CONT) w.CONTINENT[REG_CONTS[r]] |= REGION_BIT(r);
         if (EDGE_CONT[r] == 1) w.EDGE |= REGION_BIT(r);
     }
@@ -244,11 +248,31 @@ void COUNT_HOLDINGS(WORLD_SETS_REC& w, HOLDINGS_REC& h) {
         h.CONT_ARMIES[c] = static_cast<int16_t>(h.CONT_ARMIES[c] + reg.ARMIES);
         if (reg.PLAYER > 0) h.PROFILE[c][reg.PLAYER] = static_cast<int16_t>(h.PROFILE[c][reg.PLAYER] + reg.ARMIES);
     }
+    for (int r = 1; r <= regions; ++r) {
+        const int16_t p = REGIONS[r].PLAYER;
+        if (p < 0 || p > ABS_MAX_PLAYER || (w.NEIGHBOURS[r] & ~h.OWNED[p]) == 0) continue;
+        h.BORDER |= REGION_BIT(r);
+        h.BORDER_BY_RANK |= REGION_BIT(w.SWEEP_RANK[r]);
+    }
 }
 
 }  // namespace
 
 void RECOUNT_HOLDINGS() { COUNT_HOLDINGS(WORLD_SETS, HOLDINGS); }
+
+void REDRAW_BORDER(int16_t R) {
+    for (REGION_SET left = WORLD_SETS.LINKED_FROM[R] | REGION_BIT(R); left != 0; left &= left - 1) {
+        const int x = std::countr_zero(left);
+        const REGION_SET bit = REGION_BIT(x), ranked = REGION_BIT(WORLD_SETS.SWEEP_RANK[x]);
+        if ((WORLD_SETS.NEIGHBOURS[x] & ~HOLDINGS.OWNED[REGIONS[x].PLAYER]) != 0) {
+            HOLDINGS.BORDER |= bit;
+            HOLDINGS.BORDER_BY_RANK |= ranked;
+        } else {
+            HOLDINGS.BORDER &= ~bit;
+            HOLDINGS.BORDER_BY_RANK &= ~ranked;
+        }
+    }
+}
 
 void SET_REGION_HOLDING(int16_t R, int16_t P, int16_t A) {
     REG_REC& reg = REGIONS[R];
@@ -261,8 +285,10 @@ void SET_REGION_HOLDING(int16_t R, int16_t P, int16_t A) {
     const REGION_SET ranked = REGION_BIT(WORLD_SETS.SWEEP_RANK[R]);
     HOLDINGS.OWNED_BY_RANK[reg.PLAYER] &= ~ranked;
     HOLDINGS.OWNED_BY_RANK[P] |= ranked;
+    const bool new_owner = reg.PLAYER != P;
     reg.PLAYER = P;
     reg.ARMIES = A;
+    if (new_owner) REDRAW_BORDER(R);
 }
 
 namespace {
@@ -275,6 +301,8 @@ std::string WHAT_HOLDINGS_MISS() {
     for (int p = 0; p <= ABS_MAX_PLAYER; ++p)
         if (holdings.OWNED[p] != HOLDINGS.OWNED[p] || holdings.OWNED_BY_RANK[p] != HOLDINGS.OWNED_BY_RANK[p])
             return "the set of player " + std::to_string(p) + "'s regions is not the one REGIONS gives";
+    if (holdings.BORDER != HOLDINGS.BORDER || holdings.BORDER_BY_RANK != HOLDINGS.BORDER_BY_RANK)
+        return "the regions with a hostile link are not those REGIONS gives";
     if (!(holdings == HOLDINGS)) return "the armies per continent are not those REGIONS gives";
     return {};
 }

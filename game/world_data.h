@@ -149,7 +149,8 @@ constexpr int COUNT_REGIONS(REGION_SET set) {
 
 // What follows from the world's tables alone.
 struct WORLD_SETS_REC {
-    ARRAY_1<REGION_SET, ABS_MAX_REG> NEIGHBOURS{};  // the regions of each region's own link list
+    ARRAY_1<REGION_SET, ABS_MAX_REG> NEIGHBOURS{};   // the regions of each region's own link list
+    ARRAY_1<REGION_SET, ABS_MAX_REG> LINKED_FROM{};  // the regions whose lists hold each region
     ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT{};
     REGION_SET EDGE = 0;  // the regions with a link into another continent (EDGE_CONT)
     ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT_BY_RANK{};  // the same two, bit k for sweep rank k
@@ -172,6 +173,10 @@ struct HOLDINGS_REC {
     ARRAY_1<REGION_SET, ABS_MAX_PLAYER> OWNED_BY_RANK{};  // the same, bit k for sweep rank k
     CONTS_INTEGER_ARRAY CONT_ARMIES{};                    // as TOTAL_CONTS, now
     PROFILE_CONTS_ARRAY PROFILE{};                        // as PROFILE_CONTS, now
+    // The regions with a link to a region of another owner (HOSTILE above 0),
+    // by region and by sweep rank.
+    REGION_SET BORDER = 0;
+    REGION_SET BORDER_BY_RANK = 0;
     bool operator==(const HOLDINGS_REC&) const = default;
 };
 extern HOLDINGS_REC HOLDINGS;
@@ -181,6 +186,8 @@ void RECOUNT_HOLDINGS();
 // Region R passes to player P (0: nobody) with A armies, HOLDINGS kept in step;
 // PLAYERS is the caller's.
 void SET_REGION_HOLDING(int16_t R, int16_t P, int16_t A);
+// The border of HOLDINGS taken afresh around R, whose owner has changed.
+void REDRAW_BORDER(int16_t R);
 
 // --- Constant tables
 extern const PLAYER_ATTRIB_ARRAY DEFAULT_PLAYER_ATTRIBS;
