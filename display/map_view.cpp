@@ -10,8 +10,11 @@
 namespace {
 
 // The rules' lines are made into text here, as they are shown.
-void WRITE_AT_CURSOR(const GAME_MESSAGE& M) { WRITE(MESSAGE_TEXT(M)); }
-void WRITE_MESSAGE_XY(int16_t X, int16_t Y, const GAME_MESSAGE& M) { WRITE_XY(X, Y, MESSAGE_TEXT(M)); }
+void WRITE_AT_CURSOR(const GAME_MESSAGE& M) { WRITE(MESSAGE_LINE_OF(M).VIEW()); }
+void WRITE_MESSAGE_XY(int16_t X, int16_t Y, const GAME_MESSAGE& M) {
+    GOTOXY(X, Y);
+    WRITE(MESSAGE_LINE_OF(M).VIEW());
+}
 
 void PLAYER_TEXT_COLOUR(int16_t PLAYR) { TEXT_COLOUR(PLAYER_COLS[PLAYR]); }
 

@@ -1,5 +1,9 @@
 #include "game/view.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "console/file_utils.h"
 #include "game/world_data.h"
 
@@ -46,23 +50,82 @@ constinit GAME_PROMPTS PROMPTS = NO_PROMPTS;
 
 void SET_PROMPTS(const GAME_PROMPTS& prompts) { PROMPTS = prompts; }
 
-std::string MESSAGE_TEXT(const GAME_MESSAGE& M) {
-    auto name = [](int32_t r) { return REG_NAMES[r].str(); };
-    switch (M.KIND) {
-    case MESSAGE_KIND::ATTACKER_STRENGTH: return "ATTACKER (" + name(M.A) + ") : " + RIGHT_ALIGNED(M.B, 4);
-    case MESSAGE_KIND::DEFENDER_STRENGTH: return "   DEFENDER  (" + name(M.A) + ") : " + RIGHT_ALIGNED(M.B, 4);
-    case MESSAGE_KIND::ATTACKER_WINS:
-        return "ATTACKER (" + name(M.A) + ") Wins Conflict. " + INT_STR(M.B) + " Army(s) Survive";
-    case MESSAGE_KIND::DEFENDER_REPELS:
-        return "DEFENDER  (" + name(M.A) + ") Repells Attack. " + INT_STR(M.B) + " Army(s) survive";
-    case MESSAGE_KIND::RETREAT: return "Player " + INT_STR(M.A) + " retreats from attack on " + name(M.B);
-    case MESSAGE_KIND::CARD_TRADE: return "Player " + INT_STR(M.A) + " trades cards for " + INT_STR(M.B) + " armies";
-    case MESSAGE_KIND::INITIAL_ALLOCATION: return "Initial allocation of player armies.";
-    case MESSAGE_KIND::TURN_LINE:
-        return "Turn : " + RIGHT_ALIGNED(M.A, 5) + "   Current Megapower : " + RIGHT_ALIGNED(M.B, 2);
+namespace {
+
+struct LINE_WRITER {
+    MESSAGE_LINE& LINE;
+    void TEXT(std::string_view text) {
+        const std::size_t n = std::min(text.size(), sizeof LINE.TEXT - LINE.LENGTH);
+        std::memcpy(LINE.TEXT + LINE.LENGTH, text.data(), n);
+        LINE.LENGTH = static_cast<uint8_t>(LINE.LENGTH + n);
     }
-    return {};
+    // Pascal's Write(value:width): right-aligned in `width` columns, never cut.
+    void NUMBER(int32_t value, int width = 0) {
+        char digits[12];
+        const auto length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        for (int i = length; i < width; ++i) TEXT(" ");
+        TEXT({digits, static_cast<std::size_t>(length)});
+    }
+    void NAME(int32_t r) { TEXT({REG_NAMES[r].CHARS, REG_NAMES[r].LEN}); }
+};
+
+}  // namespace
+
+MESSAGE_LINE MESSAGE_LINE_OF(const GAME_MESSAGE& M) {
+    MESSAGE_LINE line;
+    LINE_WRITER w{line};
+    switch (M.KIND) {
+    case MESSAGE_KIND::ATTACKER_STRENGTH:
+        w.TEXT("ATTACKER (");
+        w.NAME(M.A);
+        w.TEXT(") : ");
+        w.NUMBER(M.B, 4);
+        break;
+    case MESSAGE_KIND::DEFENDER_STRENGTH:
+        w.TEXT("   DEFENDER  (");
+        w.NAME(M.A);
+        w.TEXT(") : ");
+        w.NUMBER(M.B, 4);
+        break;
+    case MESSAGE_KIND::ATTACKER_WINS:
+        w.TEXT("ATTACKER (");
+        w.NAME(M.A);
+        w.TEXT(") Wins Conflict. ");
+        w.NUMBER(M.B);
+        w.TEXT(" Army(s) Survive");
+        break;
+    case MESSAGE_KIND::DEFENDER_REPELS:
+        w.TEXT("DEFENDER  (");
+        w.NAME(M.A);
+        w.TEXT(") Repells Attack. ");
+        w.NUMBER(M.B);
+        w.TEXT(" Army(s) survive");
+        break;
+    case MESSAGE_KIND::RETREAT:
+        w.TEXT("Player ");
+        w.NUMBER(M.A);
+        w.TEXT(" retreats from attack on ");
+        w.NAME(M.B);
+        break;
+    case MESSAGE_KIND::CARD_TRADE:
+        w.TEXT("Player ");
+        w.NUMBER(M.A);
+        w.TEXT(" trades cards for ");
+        w.NUMBER(M.B);
+        w.TEXT(" armies");
+        break;
+    case MESSAGE_KIND::INITIAL_ALLOCATION: w.TEXT("Initial allocation of player armies."); break;
+    case MESSAGE_KIND::TURN_LINE:
+        w.TEXT("Turn : ");
+        w.NUMBER(M.A, 5);
+        w.TEXT("   Current Megapower : ");
+        w.NUMBER(M.B, 2);
+        break;
+    }
+    return line;
 }
+
+std::string MESSAGE_TEXT(const GAME_MESSAGE& M) { return std::string(MESSAGE_LINE_OF(M).VIEW()); }
 
 std::string RIGHT_ALIGNED(int32_t value, int width) {
     std::string digits = INT_STR(value);

@@ -29,6 +29,13 @@ struct GAME_MESSAGE {
     int32_t A = 0;
     int32_t B = 0;
 };
+// The line's text, made in place without taking memory from the heap.
+struct MESSAGE_LINE {
+    char TEXT[120];
+    uint8_t LENGTH = 0;
+    std::string_view VIEW() const { return {TEXT, LENGTH}; }
+};
+MESSAGE_LINE MESSAGE_LINE_OF(const GAME_MESSAGE& M);
 std::string MESSAGE_TEXT(const GAME_MESSAGE& M);
 
 struct GAME_VIEW {
