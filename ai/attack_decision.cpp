@@ -111,9 +111,13 @@ void ATTACKS_FROM(int16_t PLAYR, int16_t I, bool& GAIN_CARD, bool& RESET) {
     if (REGIONS[I].ARMIES <= 5) return;
     bool ATTACKED = false, CHANGED = true;
     int16_t HOST = 0, HOST_A = 0;
-    for (int16_t R = 1; R <= NUM_LINKS[I]; ++R) {
+    const int16_t LINK_COUNT = NUM_LINKS[I];
+    for (int16_t R = 1; R <= LINK_COUNT; ++R) {
+        const int16_t TARGET = LINKS[I][R];
+        if (REGIONS[TARGET].PLAYER == PLAYR || REGIONS[I].ARMIES <= 5) continue;
         // The counts are taken afresh for every link, but only an attack
-        // can change them, so they are counted again only after one.
+        // can change them, so they are counted again only after one (and
+        // only for a link that is tried: they are read nowhere else).
         if (CHANGED) {
             // HOSTILE(I) and HOSTILE_ARMIES(I), in one walk of the links.
             HOST = 0;
@@ -127,8 +131,7 @@ void ATTACKS_FROM(int16_t PLAYR, int16_t I, bool& GAIN_CARD, bool& RESET) {
             }
             CHANGED = false;
         }
-        CANDIDATE v{PLAYR, I, LINKS[I][R], HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};
-        if (REGIONS[v.TARGET].PLAYER == PLAYR || A(v) <= 5) continue;
+        CANDIDATE v{PLAYR, I, TARGET, HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};
         if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR) {
             MEGAPOWER_RULES(v);
             continue;

@@ -1,6 +1,7 @@
 #include "ai/placement.h"
 
 #include <bit>
+#include <cstring>
 
 #include "game/stats.h"
 #include "game/threat.h"
@@ -37,6 +38,9 @@ bool PURSUED(int16_t PLAYR, int16_t T) { return REG_CONTS[T] == PLAYERS[PLAYR].N
 REGION_SET WITH_HOSTILE_LINK(REGION_SET regions) { return regions & HOLDINGS.BORDER_BY_RANK; }
 // The edge regions of the continents PLAYR was last found holding whole.
 REGION_SET HELD_EDGES(int16_t PLAYR) {
+    // Seldom is a continent held whole: CONTS is first searched for the player
+    // in one go.
+    if (std::memchr(&CONTS[1], PLAYR, static_cast<std::size_t>(MAX_CONT)) == nullptr) return 0;
     REGION_SET held = 0;
     for (int16_t c = 1; c <= MAX_CONT; ++c)
         if (CONTS[c] == PLAYR) held |= WORLD_SETS.CONTINENT_BY_RANK[c];

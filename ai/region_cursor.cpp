@@ -44,21 +44,3 @@ SWEEP::SWEEP(REGION_SET owned_by_rank) {
     AHEAD = owned_by_rank & ~upto_start;
     BEHIND = owned_by_rank & upto_start;
 }
-
-int16_t SWEEP::NEXT(int16_t& STEP) {
-    int rank;
-    if (AHEAD != 0) {
-        rank = std::countr_zero(AHEAD);
-        AHEAD &= AHEAD - 1;
-        STEP = static_cast<int16_t>(rank - START_RANK);
-    } else if (BEHIND != 0) {
-        rank = std::countr_zero(BEHIND);
-        BEHIND &= BEHIND - 1;
-        STEP = static_cast<int16_t>(rank + MAX_REG - START_RANK);
-    } else {
-        return 0;
-    }
-    const int16_t region = WORLD_SETS.REGION_AT_RANK[rank];
-    CURR_REG = static_cast<int16_t>(region - 1);
-    return region;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // The computer players' rotating region cursor: their sweeps over the map visit
 // the regions in steps of five from a random start.
+#include <bit>
 #include <cstdint>
 
 #include "game/world_data.h"
@@ -32,7 +33,23 @@ public:
     // The next region of the set, 0 when there is none; STEP is the number of
     // the SELECT_REGION call that would have given it (1..MAX_REG). The cursor
     // is left where that call would leave it.
-    int16_t NEXT(int16_t& STEP);
+    int16_t NEXT(int16_t& STEP) {
+        int rank;
+        if (AHEAD != 0) {
+            rank = std::countr_zero(AHEAD);
+            AHEAD &= AHEAD - 1;
+            STEP = static_cast<int16_t>(rank - START_RANK);
+        } else if (BEHIND != 0) {
+            rank = std::countr_zero(BEHIND);
+            BEHIND &= BEHIND - 1;
+            STEP = static_cast<int16_t>(rank + MAX_REG - START_RANK);
+        } else {
+            return 0;
+        }
+        const int16_t region = WORLD_SETS.REGION_AT_RANK[rank];
+        CURR_REG = static_cast<int16_t>(region - 1);
+        return region;
+    }
     // Leaves the cursor where the sweep's last call would.
     void FINISH() const { CURR_REG = START; }
 

@@ -39,7 +39,10 @@ int16_t FIND_GREATEST_DANGER(int16_t R) {
 
 void SET_REG_DANGER_LEVELS() {
     VERIFY_HOLDINGS("SET_REG_DANGER_LEVELS");
-    REG_DANGER.fill(0);
+    // The whole table is cleared, the regions beyond the world's too; those of
+    // the world are written by the front-line pass below.
+    REG_DANGER[0] = 0;
+    for (int16_t I = static_cast<int16_t>(std::max<int16_t>(MAX_REG, 0) + 1); I <= ABS_MAX_REG; ++I) REG_DANGER[I] = 0;
     // The front line is where hostile armies stand next door; neighbours of another
     // owner that hold no armies do not make one. Only the regions nobody holds
     // are without armies.
@@ -51,6 +54,7 @@ void SET_REG_DANGER_LEVELS() {
             REG_DANGER[I] = FRONT_LINE;
             above_one |= REGION_BIT(I);
         } else {
+            REG_DANGER[I] = 0;
             unset |= REGION_BIT(I);
         }
     }
