@@ -69,10 +69,29 @@ struct LINE_WRITER {
     void NAME(int32_t r) { TEXT({REG_NAMES[r].CHARS, REG_NAMES[r].LEN}); }
 };
 
+// Writes 0 <= value < 10^width right-aligned into the `width` places ending at `end`.
+void PLACE_DIGITS(char* end, int32_t value) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+}
+
 }  // namespace
 
 MESSAGE_LINE MESSAGE_LINE_OF(const GAME_MESSAGE& M) {
     MESSAGE_LINE line;
+    // The turn line comes every turn: its usual values are placed into the
+    // line's fixed text at once.
+    if (M.KIND == MESSAGE_KIND::TURN_LINE && M.A >= 0 && M.A <= 99999 && M.B >= 0 && M.B <= 99) {
+        static constexpr char TEXT[] = "Turn :         Current Megapower :   ";
+        static_assert(sizeof TEXT - 1 == 7 + 5 + 23 + 2);
+        std::memcpy(line.TEXT, TEXT, sizeof TEXT - 1);
+        PLACE_DIGITS(line.TEXT + 12, M.A);
+        PLACE_DIGITS(line.TEXT + 37, M.B);
+        line.LENGTH = sizeof TEXT - 1;
+        return line;
+    }
     LINE_WRITER w{line};
     switch (M.KIND) {
     case MESSAGE_KIND::ATTACKER_STRENGTH:
