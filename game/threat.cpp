@@ -47,17 +47,22 @@ void SET_REG_DANGER_LEVELS() {
     // owner that hold no armies do not make one. Only the regions nobody holds
     // are without armies.
     const REGION_SET armed = ~HOLDINGS.OWNED[0];
-    REGION_SET unset = 0;       // the regions still at level 0
-    REGION_SET above_one = 0;   // the regions at a level above 1, the only ones a neighbour takes a level from
+    REGION_SET unset = 0;  // the regions still at level 0
+    // The regions at each level above 1, the only ones a neighbour takes a
+    // level from: the greatest danger next door is the highest level that
+    // holds a neighbour.
+    ARRAY_1<REGION_SET, FRONT_LINE> at_level{};
+    REGION_SET above_one = 0;
     for (int16_t I = 1; I <= MAX_REG; ++I) {
         if ((WORLD_SETS.NEIGHBOURS[I] & ~HOLDINGS.OWNED[REGIONS[I].PLAYER] & armed) != 0) {
             REG_DANGER[I] = FRONT_LINE;
-            above_one |= REGION_BIT(I);
+            at_level[FRONT_LINE] |= REGION_BIT(I);
         } else {
             REG_DANGER[I] = 0;
             unset |= REGION_BIT(I);
         }
     }
+    above_one = at_level[FRONT_LINE];
     // The passes work in place, in region order, and never revise a level once set:
     // a region takes its level from its neighbours as they stand when it is visited,
     // so the result depends on the numbering and is not the distance to the front.
@@ -66,11 +71,16 @@ void SET_REG_DANGER_LEVELS() {
         bool any = false;
         for (REGION_SET left = unset; left != 0; left &= left - 1) {
             const int16_t I = static_cast<int16_t>(std::countr_zero(left));
-            if ((WORLD_SETS.NEIGHBOURS[I] & above_one) == 0) continue;
-            const int16_t D = FIND_GREATEST_DANGER(I);
+            const REGION_SET next_door = WORLD_SETS.NEIGHBOURS[I];
+            if ((next_door & above_one) == 0) continue;
+            int16_t D = FRONT_LINE;
+            while ((next_door & at_level[D]) == 0) --D;
             REG_DANGER[I] = static_cast<int16_t>(D - 1);
             unset &= ~REGION_BIT(I);
-            if (D > 2) above_one |= REGION_BIT(I);
+            if (D > 2) {
+                at_level[D - 1] |= REGION_BIT(I);
+                above_one |= REGION_BIT(I);
+            }
             any = true;
         }
         if (!any) break;
