@@ -102,8 +102,84 @@ void STYLE_4(CANDIDATE& v) {
 
 }  // namespace
 
+namespace {
+
+// The attacks from one front-line region I of PLAYR's, link by link.
+void ATTACKS_FROM(int16_t PLAYR, int16_t I, bool& GAIN_CARD, bool& RESET) {
+    // No link is tried from a region of five armies or fewer, and only an
+    // attack from it could change that; its counts would go unread.
+    if (REGIONS[I].ARMIES <= 5) return;
+    bool ATTACKED = false, CHANGED = true;
+    int16_t HOST = 0, HOST_A = 0;
+    const int16_t LINK_COUNT = NUM_LINKS[I];
+    for (int16_t R = 1; R <= LINK_COUNT; ++R) {
+        const int16_t TARGET = LINKS[I][R];
+        if (REGIONS[TARGET].PLAYER == PLAYR || REGIONS[I].ARMIES <= 5) continue;
+        // The counts are taken afresh for every link, but only an attack
+        // can change them, so they are counted again only after one (and
+        // only for a link that is tried: they are read nowhere else).
+        if (CHANGED) {
+            // HOSTILE(I) and HOSTILE_ARMIES(I), in one walk of the links.
+            HOST = 0;
+            HOST_A = 0;
+            const int16_t owner = REGIONS[I].PLAYER;
+            for (int16_t l = 1; l <= NUM_LINKS[I]; ++l) {
+                const REG_REC& link = REGIONS[LINKS[I][l]];
+                if (link.PLAYER == owner) continue;
+                ++HOST;
+                HOST_A = static_cast<int16_t>(HOST_A + link.ARMIES);
+            }
+            CHANGED = false;
+        }
+        CANDIDATE v{PLAYR, I, TARGET, HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};
+        if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR) {
+            MEGAPOWER_RULES(v);
+            continue;
+        }
+        switch (GAME.PLAYER_ATTRIBS[PLAYR][ATTACK_STYLE]) {
+        case 1: STYLE_1(v); break;
+        case 2: STYLE_2(v); break;
+        case 3: STYLE_3(v); break;
+        case 4: STYLE_4(v); break;
+        default: break;
+        }
+    }
+}
+
+// One card per turn, for a region whose last attack took its target.
+void CARD_FOR_CONQUEST(int16_t PLAYR, bool GAIN_CARD, bool& RECEIVED_CARD) {
+    if (GAIN_CARD && !RECEIVED_CARD) {
+        GIVE_PLAYER_CARD(PLAYR);
+        RECEIVED_CARD = true;
+    }
+}
+
+}  // namespace
+
 void ATTACK_DECISION(int16_t PLAYR) {
+    VERIFY_HOLDINGS("ATTACK_DECISION");
     bool GAIN_CARD = false, RECEIVED_CARD = false, RESET = true;
+    if (WORLD_SETS.SWEEP_VISITS_EACH_ONCE) {
+        // The sweep visits the player's regions only: the others are passed
+        // over without a draw, and nothing changes until an attack is made,
+        // after which the sweep starts again (or ends, on its last step).
+        for (;;) {
+            RESET = false;
+            SWEEP sweep(HOLDINGS.OWNED_BY_RANK[PLAYR]);
+            int16_t STEP = 0;
+            for (int16_t I; (I = sweep.NEXT(STEP)) != 0;) {
+                if (REG_DANGER[I] != FRONT_LINE) continue;
+                ATTACKS_FROM(PLAYR, I, GAIN_CARD, RESET);
+                CARD_FOR_CONQUEST(PLAYR, GAIN_CARD, RECEIVED_CARD);
+                if (RESET) break;
+            }
+            if (!RESET) {
+                sweep.FINISH();
+                return;
+            }
+            if (STEP >= MAX_REG) return;
+        }
+    }
     int16_t J = 0;
     for (;;) {
         if (RESET) {
@@ -113,37 +189,8 @@ void ATTACK_DECISION(int16_t PLAYR) {
         }
         ++J;
         const int16_t I = SELECT_REGION();
-        if (REGIONS[I].PLAYER == PLAYR && REG_DANGER[I] == FRONT_LINE) {
-            bool ATTACKED = false, CHANGED = true;
-            int16_t HOST = 0, HOST_A = 0;
-            for (int16_t R = 1; R <= NUM_LINKS[I]; ++R) {
-                // The counts are taken afresh for every link, but only an attack
-                // can change them, so they are counted again only after one.
-                if (CHANGED) {
-                    HOST = HOSTILE(I);
-                    HOST_A = HOSTILE_ARMIES(I);
-                    CHANGED = false;
-                }
-                CANDIDATE v{PLAYR, I, LINKS[I][R], HOST, HOST_A, ATTACKED, CHANGED, GAIN_CARD, RESET};
-                if (REGIONS[v.TARGET].PLAYER == PLAYR || A(v) <= 5) continue;
-                if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR) {
-                    MEGAPOWER_RULES(v);
-                    continue;
-                }
-                switch (GAME.PLAYER_ATTRIBS[PLAYR][ATTACK_STYLE]) {
-                case 1: STYLE_1(v); break;
-                case 2: STYLE_2(v); break;
-                case 3: STYLE_3(v); break;
-                case 4: STYLE_4(v); break;
-                default: break;
-                }
-            }
-        }
-        // One card per turn, for a region whose last attack took its target.
-        if (GAIN_CARD && !RECEIVED_CARD) {
-            GIVE_PLAYER_CARD(PLAYR);
-            RECEIVED_CARD = true;
-        }
+        if (REGIONS[I].PLAYER == PLAYR && REG_DANGER[I] == FRONT_LINE) ATTACKS_FROM(PLAYR, I, GAIN_CARD, RESET);
+        CARD_FOR_CONQUEST(PLAYR, GAIN_CARD, RECEIVED_CARD);
         if (J >= MAX_REG) return;
     }
 }

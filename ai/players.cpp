@@ -6,6 +6,7 @@
 #include "ai/movement.h"
 #include "ai/placement.h"
 #include "game/combat.h"
+#include "ai/region_cursor.h"
 #include "game/computer_player.h"
 #include "game/stats.h"
 #include "game/world_data.h"
@@ -60,4 +61,8 @@ bool TRADES_TRIPLE(int16_t PLAYR) { return IS_CHALLENGER(PLAYR) || PLAYERS[PLAYR
 
 constinit const GAME_COMPUTER_PLAYER BUILT_IN_COMPUTER_PLAYER = {
     INITIAL_REGION, PLACEMENT, ATTACKS, MOVES, RETREAT, VICTORIOUS_ARMIES, TRADES_TRIPLE,
+    // The region cursor: every sweep draws its start afresh, but where it
+    // stands is kept with the game all the same.
+    &CURR_REG,
+    sizeof CURR_REG,
 };

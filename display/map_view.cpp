@@ -10,7 +10,24 @@
 
 namespace {
 
-void WRITE_AT_CURSOR(std::string_view TEXT) { WRITE(TEXT); }
+// The rules' lines are made into text here, as they are shown.
+void WRITE_AT_CURSOR(const GAME_MESSAGE& M) { WRITE(MESSAGE_LINE_OF(M).VIEW()); }
+void WRITE_MESSAGE_XY(int16_t X, int16_t Y, const GAME_MESSAGE& M) {
+    GOTOXY(X, Y);
+    // The turn line is written after every turn of a simulation but changes
+    // once a round: its text is kept until its numbers change.
+    static GAME_MESSAGE shown_turn{MESSAGE_KIND::TURN_LINE, -1, -1};
+    static MESSAGE_LINE turn_line;
+    if (M.KIND != MESSAGE_KIND::TURN_LINE) {
+        WRITE(MESSAGE_LINE_OF(M).VIEW());
+        return;
+    }
+    if (M.A != shown_turn.A || M.B != shown_turn.B) {
+        shown_turn = M;
+        turn_line = MESSAGE_LINE_OF(M);
+    }
+    WRITE(turn_line.VIEW());
+}
 
 void PLAYER_TEXT_COLOUR(int16_t PLAYR) { TEXT_COLOUR(PLAYER_COLS[PLAYR]); }
 
@@ -40,6 +57,6 @@ void TURN_BEGINS(int16_t PLAYER) {
 
 constexpr GAME_VIEW MAP_SCREEN_VIEW = {
     SEE_EGA_MAP,        CLEAR_SAVE_AREA, DISPLAY_REGIONS, DISPLAY_PLAYER_STATS, TEXT_COLOUR,
-    PLAYER_TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_XY,             SHOW_WINNER,
+    PLAYER_TEXT_COLOUR, CLEAR_LINE,      WRITE_AT_CURSOR, WRITE_MESSAGE_XY,     SHOW_WINNER,
     TURN_BEGINS,
 };

@@ -40,7 +40,7 @@ void TRADE_CARDS(int16_t PLAYR, bool FORCED) {
     }
     if (ALLOCATE > 0) {
         VIEW.CLEAR_LINE(25);
-        VIEW.WRITE("Player " + INT_STR(PLAYR) + " trades cards for " + INT_STR(ALLOCATE) + " armies");
+        VIEW.WRITE({MESSAGE_KIND::CARD_TRADE, PLAYR, ALLOCATE});
         if (WAITS) PROMPTS.WAIT();
         ALLOCATE_PLAYER_ARMYS(PLAYR, ALLOCATE);
         VIEW.CLEAR_LINE(25);

@@ -70,9 +70,9 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
-                VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") : " + RIGHT_ALIGNED(S_SIZE, 4));
+                VIEW.WRITE({MESSAGE_KIND::ATTACKER_STRENGTH, SOURCE, S_SIZE});
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
-                VIEW.WRITE("   DEFENDER  (" + NAME(TARGET) + ") : " + RIGHT_ALIGNED(T_SIZE, 4));
+                VIEW.WRITE({MESSAGE_KIND::DEFENDER_STRENGTH, TARGET, T_SIZE});
             }
             FIGHT_ONE_EXCHANGE(S_SIZE, T_SIZE);
         }
@@ -95,7 +95,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[SOURCE].PLAYER);
-                VIEW.WRITE("ATTACKER (" + NAME(SOURCE) + ") Wins Conflict. " + INT_STR(S_SIZE) + " Army(s) Survive");
+                VIEW.WRITE({MESSAGE_KIND::ATTACKER_WINS, SOURCE, S_SIZE});
             }
             const int16_t conqueror = REGIONS[SOURCE].PLAYER;
             CHANGE_CONTROL_OF_REGION(TARGET, conqueror, 1);
@@ -114,7 +114,7 @@ bool ATTACK(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
             if (SHOW_COMBAT) {
                 VIEW.CLEAR_LINE(25);
                 VIEW.PLAYER_TEXT_COLOUR(REGIONS[TARGET].PLAYER);
-                VIEW.WRITE("DEFENDER  (" + NAME(TARGET) + ") Repells Attack. " + INT_STR(T_SIZE) + " Army(s) survive");
+                VIEW.WRITE({MESSAGE_KIND::DEFENDER_REPELS, TARGET, T_SIZE});
                 if (WAITS) PROMPTS.WAIT();
             }
         }
@@ -149,7 +149,7 @@ void CHECK_FOR_RETREAT(int16_t SOURCE, int16_t TARGET, int16_t SIZE) {
     if (!retreat) return;
 
     VIEW.CLEAR_LINE(25);
-    VIEW.WRITE("Player " + INT_STR(DEFENDER) + " retreats from attack on " + NAME(TARGET));
+    VIEW.WRITE({MESSAGE_KIND::RETREAT, DEFENDER, TARGET});
     // Each friendly neighbour gets an equal share; the remainder stays to face the attack.
     const int16_t share = static_cast<int16_t>(RETREAT_NUMBER / NUM_DEFENDER_REGIONS);
     for (int16_t i = 1; i <= NUM_LINKS[TARGET]; ++i) {
@@ -173,8 +173,7 @@ void LOG_ATTACK(int16_t SOURCE_PLAYER, int16_t SOURCE, int16_t SIZE, int16_t TAR
 
 void CHANGE_CONTROL_OF_REGION(int16_t REGION, int16_t NEW_PLAYR, int16_t NEW_ARMIES) {
     const int16_t OLD_PLAYR = REGIONS[REGION].PLAYER;
-    REGIONS[REGION].PLAYER = NEW_PLAYR;
-    REGIONS[REGION].ARMIES = NEW_ARMIES;
+    SET_REGION_HOLDING(REGION, NEW_PLAYR, NEW_ARMIES);
     PLAYERS[NEW_PLAYR].ARMIES += NEW_ARMIES;
     // REGS is the caller's: in a conquest the former owner's count fell when the
     // region emptied, and ATTACK counts the region for the conqueror.
@@ -184,6 +183,7 @@ void CHANGE_CONTROL_OF_REGION(int16_t REGION, int16_t NEW_PLAYR, int16_t NEW_ARM
 
 void ADJUST_ARMY_SIZE(int16_t REGION, int16_t ADJUST) {
     REG_REC& region = REGIONS[REGION];
+    const int16_t before = region.ARMIES;
     region.ARMIES = static_cast<int16_t>(region.ARMIES + ADJUST);
     // No region holds more than 999; the excess is lost.
     if (region.ARMIES > MAX_REGION_ARMIES) {
@@ -193,10 +193,21 @@ void ADJUST_ARMY_SIZE(int16_t REGION, int16_t ADJUST) {
     const int16_t p = region.PLAYER;
     if (p > 0) PLAYERS[p].ARMIES += ADJUST;
     // A region without armies has no owner.
+    const int c = REG_CONTS[REGION];
     if (region.ARMIES < 1) {
         if (p > 0) --PLAYERS[p].REGS;
         region.PLAYER = 0;
         region.ARMIES = 0;
+        HOLDINGS.OWNED[p] &= ~REGION_BIT(REGION);
+        HOLDINGS.OWNED[0] |= REGION_BIT(REGION);
+        const REGION_SET ranked = REGION_BIT(WORLD_SETS.SWEEP_RANK[REGION]);
+        HOLDINGS.OWNED_BY_RANK[p] &= ~ranked;
+        HOLDINGS.OWNED_BY_RANK[0] |= ranked;
+        if (p > 0) HOLDINGS.PROFILE[c][p] = static_cast<int16_t>(HOLDINGS.PROFILE[c][p] - before);
+        if (p != 0) REDRAW_BORDER(REGION);
+    } else if (p > 0) {
+        HOLDINGS.PROFILE[c][p] = static_cast<int16_t>(HOLDINGS.PROFILE[c][p] + region.ARMIES - before);
     }
+    HOLDINGS.CONT_ARMIES[c] = static_cast<int16_t>(HOLDINGS.CONT_ARMIES[c] + region.ARMIES - before);
     VERIFY_GAME_INVARIANTS("ADJUST_ARMY_SIZE");
 }

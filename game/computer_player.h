@@ -5,7 +5,11 @@
 // how it moves its armies at the end of the turn. The rules ask for them
 // through COMPUTER_PLAYER, as they ask the human through PROMPTS (game/view.h),
 // and never call the computer players (ai/) directly.
+#include <cstddef>
 #include <cstdint>
+
+// The most a computer player may keep between its decisions (MEMORY below).
+constexpr std::size_t COMPUTER_PLAYER_MEMORY_MAX = 16;
 
 struct GAME_COMPUTER_PLAYER {
     // The region for one of PLAYR's starting armies, a region of his.
@@ -25,6 +29,11 @@ struct GAME_COMPUTER_PLAYER {
     int16_t (*VICTORIOUS_ARMIES)(int16_t SOURCE, int16_t TARGET, int16_t S_SIZE, bool SHOWN);
     // Whether PLAYR trades three cards of a kind when the trade is not forced.
     bool (*TRADES_TRIPLE)(int16_t PLAYR);
+    // What it keeps from one decision to the next, MEMORY_SIZE bytes (at most
+    // COMPUTER_PLAYER_MEMORY_MAX), copied with the rest of the game's state
+    // (game/snapshot.h); none when MEMORY_SIZE is 0.
+    void* MEMORY;
+    std::size_t MEMORY_SIZE;
 };
 
 // The game's own computer players: the one table the computer players (ai/)

@@ -18,6 +18,7 @@ void INIT_REGIONS() {
     PLAYERS = PLAYER_REC_ARRAY{};
     CONTS.fill(0);
     REGIONS = REG_REC_ARRAY{};
+    RECOUNT_HOLDINGS();
     REG_DANGER.fill(0);
     VIEW.CLEAR_SAVE_AREA();
 
@@ -27,15 +28,14 @@ void INIT_REGIONS() {
         do R = static_cast<int16_t>(RANDOM(MAX_REG) + 1);
         while (REGIONS[R].PLAYER != 0);
         const int16_t p = static_cast<int16_t>(I % GAME.NUM_PLAYERS + 1);
-        REGIONS[R].PLAYER = p;
-        REGIONS[R].ARMIES = 1;
+        SET_REGION_HOLDING(R, p, 1);
         ++PLAYERS[p].REGS;
         ++PLAYERS[p].ARMIES;
         VERIFY_GAME_INVARIANTS("INIT_REGIONS");
     }
     SET_REG_DANGER_LEVELS();
     VIEW.SEE_EGA_MAP();
-    VIEW.WRITE_XY(1, 25, "Initial allocation of player armies.");
+    VIEW.WRITE_XY(1, 25, {MESSAGE_KIND::INITIAL_ALLOCATION});
 
     // One army per player and pass, in player order, until each reaches the total.
     const int16_t START = NUM_START_ARMIES();
@@ -61,7 +61,7 @@ void INIT_PLAYER_ARMIES(int16_t PLAYR) {
                                                                           : COMPUTER_PLAYER->INITIAL_REGION(PLAYR);
     // The starting armies are few, so the 999 cap is never reached here.
     if (T >= 1 && T <= MAX_REG) {
-        ++REGIONS[T].ARMIES;
+        SET_REGION_HOLDING(T, REGIONS[T].PLAYER, static_cast<int16_t>(REGIONS[T].ARMIES + 1));
         ++PLAYERS[PLAYR].ARMIES;
         VERIFY_GAME_INVARIANTS("INIT_PLAYER_ARMIES");
     }

@@ -91,6 +91,7 @@ void install(const SAVE_DATA_REC& s) {
     CARD_GIVEN = s.CARD_GIVEN != 0;
     DEL_FACTOR = s.DEL_FACTOR;
     WAITS = s.WAITS != 0;
+    RECOUNT_HOLDINGS();
 }
 
 }  // namespace

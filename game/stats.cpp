@@ -1,5 +1,7 @@
 #include "game/stats.h"
 
+#include <bit>
+
 #include "game/threat.h"
 #include "game/world_data.h"
 #include "platform/libraries/system.h"
@@ -7,15 +9,12 @@
 void STATS() { AVERAGE_PER_CONT(); }
 
 void AVERAGE_PER_CONT() {
-    TOTAL_CONTS.fill(0);
+    VERIFY_HOLDINGS("AVERAGE_PER_CONT");
+    // The counts as they stand now, kept by every change of a region; the
+    // statistics are these counts as they stood at the start of the turn.
+    TOTAL_CONTS = HOLDINGS.CONT_ARMIES;
+    PROFILE_CONTS = HOLDINGS.PROFILE;
     AVERAGE_CONTS.fill(0);
-    for (auto& row : PROFILE_CONTS) row.fill(0);
-    for (int16_t r = 1; r <= MAX_REG; ++r) {
-        const int16_t c = REG_CONTS[r];
-        TOTAL_CONTS[c] = static_cast<int16_t>(TOTAL_CONTS[c] + REGIONS[r].ARMIES);
-        const int16_t p = REGIONS[r].PLAYER;
-        if (p > 0) PROFILE_CONTS[c][p] = static_cast<int16_t>(PROFILE_CONTS[c][p] + REGIONS[r].ARMIES);
-    }
     for (int16_t c = 1; c <= MAX_CONT; ++c) AVERAGE_CONTS[c] = static_cast<int16_t>(TOTAL_CONTS[c] / CONT_SIZES[c]);
 }
 
@@ -24,31 +23,28 @@ void INIT_STATS() {
 }
 
 int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT) {
+    VERIFY_HOLDINGS("OWN_IN_CONT");
     int16_t armies = 0;
-    for (int16_t r = 1; r <= MAX_REG; ++r)
-        if (REG_CONTS[r] == CONT && REGIONS[r].PLAYER == PLAYR) armies = static_cast<int16_t>(armies + REGIONS[r].ARMIES);
+    for (REGION_SET own = HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]; own != 0; own &= own - 1)
+        armies = static_cast<int16_t>(armies + REGIONS[std::countr_zero(own)].ARMIES);
     return armies;
 }
 
 int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
-    int16_t held = 0;
-    for (int16_t r = 1; r <= MAX_REG; ++r)
-        if (REG_CONTS[r] == CONT && REGIONS[r].PLAYER == PLAYR) ++held;
+    VERIFY_HOLDINGS("PERCENT_HELD");
+    const int16_t held = static_cast<int16_t>(COUNT_REGIONS(HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]));
     // A single region is no hold on a continent, so a one-region continent never reads 100.
     if (held > 1) return static_cast<int16_t>(held * 100 / CONT_SIZES[CONT]);
     return 0;
 }
 
 int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
-    ARRAY_1<bool, ABS_MAX_CONT> has_region{}, all_held{};
-    all_held.fill(true);
-    for (int16_t r = 1; r <= MAX_REG; ++r) {
-        has_region[REG_CONTS[r]] = true;
-        if (REGIONS[r].PLAYER != PLAYR) all_held[REG_CONTS[r]] = false;
-    }
+    VERIFY_HOLDINGS("ARMY_CONT_ALLOCATION");
+    const REGION_SET others = ~HOLDINGS.OWNED[PLAYR];
     int16_t bonus = 0;
     for (int16_t c = 1; c <= MAX_CONT; ++c) {
-        if (!has_region[c] || !all_held[c]) continue;
+        const REGION_SET cont = WORLD_SETS.CONTINENT[c];
+        if (cont == 0 || (cont & others) != 0) continue;
         CONTS[c] = static_cast<uint8_t>(PLAYR);
         bonus = static_cast<int16_t>(bonus + CONT_VALUE[c]);
     }

@@ -64,9 +64,7 @@ bool MAIN_GAME_PASS() {
         GAME.HUMAN_PLAYER = 0;
     }
     if (GAME.SIMULATION_MODE)
-        VIEW.WRITE_XY(1, 25,
-                      "Turn : " + RIGHT_ALIGNED(GAME.TURN, 5) + "   Current Megapower : " +
-                          RIGHT_ALIGNED(GAME.MEGAPOWER, 2));
+        VIEW.WRITE_XY(1, 25, {MESSAGE_KIND::TURN_LINE, GAME.TURN, GAME.MEGAPOWER});
     if (CURR_PLAYER == GAME.NUM_PLAYERS) {
         TEMP_MEGAPOWER = CHECK_FOR_MEGAPOWER();
         AGE_MEGAPOWER(TEMP_MEGAPOWER);
@@ -113,6 +111,8 @@ int16_t REINFORCEMENTS_FOR(int16_t regs, int16_t num_players) {
 
 void GAME_TURN(int16_t PLAYR) {
     if (PLAYERS[PLAYR].REGS <= 0) return;
+    // The region sets and counts kept as the game goes, against a fresh count.
+    VERIFY_GAME_INVARIANTS("GAME_TURN");
     STATS();
 
     if (RESUME_TURN_OF == PLAYR) {

@@ -12,6 +12,32 @@
 #include <string>
 #include <string_view>
 
+// A line the rules show, kept as its parts until a view shows it: the view
+// makes the text (MESSAGE_TEXT), so that a game nobody watches makes none.
+enum class MESSAGE_KIND : uint8_t {
+    ATTACKER_STRENGTH,   // A: the attacking region, B: its armies in the fight
+    DEFENDER_STRENGTH,   // A: the defending region, B: its armies in the fight
+    ATTACKER_WINS,       // A: the attacking region, B: its survivors
+    DEFENDER_REPELS,     // A: the defending region, B: its survivors
+    RETREAT,             // A: the retreating player, B: the region attacked
+    CARD_TRADE,          // A: the player, B: the armies the cards bring
+    INITIAL_ALLOCATION,  // the deal's placement of the starting armies
+    TURN_LINE,           // A: the turn, B: the megapower
+};
+struct GAME_MESSAGE {
+    MESSAGE_KIND KIND;
+    int32_t A = 0;
+    int32_t B = 0;
+};
+// The line's text, made in place without taking memory from the heap.
+struct MESSAGE_LINE {
+    char TEXT[120];
+    uint8_t LENGTH = 0;
+    std::string_view VIEW() const { return {TEXT, LENGTH}; }
+};
+MESSAGE_LINE MESSAGE_LINE_OF(const GAME_MESSAGE& M);
+std::string MESSAGE_TEXT(const GAME_MESSAGE& M);
+
 struct GAME_VIEW {
     void (*SEE_EGA_MAP)();
     void (*CLEAR_SAVE_AREA)();
@@ -21,8 +47,8 @@ struct GAME_VIEW {
     // The text colour of player PLAYR's messages: his colour on the map.
     void (*PLAYER_TEXT_COLOUR)(int16_t PLAYR);
     void (*CLEAR_LINE)(int16_t LINE);
-    void (*WRITE)(std::string_view TEXT);  // at the cursor, in the current colours
-    void (*WRITE_XY)(int16_t X, int16_t Y, const std::string& MSG);
+    void (*WRITE)(const GAME_MESSAGE& M);  // at the cursor, in the current colours
+    void (*WRITE_XY)(int16_t X, int16_t Y, const GAME_MESSAGE& M);
     // The end of a won game: the winner's line, left until it is dismissed.
     void (*SHOW_WINNER)(int16_t PLAYR);
     // A player's turn begins: the window's title says whose it is.

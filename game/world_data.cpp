@@ -1,5 +1,6 @@
 #include "game/world_data.h"
 
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ GAME_HISTORY_ARRAY GAME_HISTORY{};
 bool QUIT = false;
 uint16_t CHALLENGERS = 0;
 uint16_t NEW_GAME_CHALLENGERS = 0;
+WORLD_SETS_REC WORLD_SETS{};
+HOLDINGS_REC HOLDINGS{};
 
 namespace {
 
@@ -204,6 +207,7 @@ void INSTALL_BUILT_IN_WORLD() {
     CONT_NAMES = C_CONT_NAMES;
     CONT_VALUE = C_CONT_VALUE;
     CONT_SIZES = C_CONT_SIZES;
+    RECOUNT_HOLDINGS();
 }
 
 void WORLD_DATA_INIT() {
@@ -214,6 +218,96 @@ void WORLD_DATA_INIT() {
 }
 
 namespace {
+
+void COUNT_HOLDINGS(WORLD_SETS_REC& w, HOLDINGS_REC& h) {
+    w = WORLD_SETS_REC{};
+    h = HOLDINGS_REC{};
+    const int regions = MAX_REG < 0 ? 0 : MAX_REG > ABS_MAX_REG ? ABS_MAX_REG : MAX_REG;
+    for (int r = 1; r <= regions; ++r) {
+        for (int l = 1; l <= NUM_LINKS[r] && l <= MAX_LINK; ++l) {
+            w.NEIGHBOURS[r] |= REGION_BIT(LINKS[r][l]);
+            if (LINKS[r][l] <= ABS_MAX_REG) w.LINKED_FROM[LINKS[r][l]] |= REGION_BIT(r);
+        }
+        if (REG_CONTS[r] <= ABS_MAX_CONT) w.CONTINENT[REG_CONTS[r]] |= REGION_BIT(r);
+        if (EDGE_CONT[r] == 1) w.EDGE |= REGION_BIT(r);
+    }
+    w.SWEEP_VISITS_EACH_ONCE = regions > 0 && regions % 5 != 0;
+    if (w.SWEEP_VISITS_EACH_ONCE)
+        while ((5 * w.STEP_INVERSE) % regions != 1 % regions) ++w.STEP_INVERSE;
+    // Otherwise the ranks are only kept apart, one to a region, and never walked.
+    for (int r = 1; r <= regions; ++r) {
+        w.SWEEP_RANK[r] = static_cast<uint8_t>(w.SWEEP_VISITS_EACH_ONCE ? (r - 1) * w.STEP_INVERSE % regions : r - 1);
+        w.REGION_AT_RANK[w.SWEEP_RANK[r]] = static_cast<uint8_t>(r);
+        if (REG_CONTS[r] <= ABS_MAX_CONT) w.CONTINENT_BY_RANK[REG_CONTS[r]] |= REGION_BIT(w.SWEEP_RANK[r]);
+        if (EDGE_CONT[r] == 1) w.EDGE_BY_RANK |= REGION_BIT(w.SWEEP_RANK[r]);
+    }
+    for (int r = 1; r <= regions; ++r) {
+        const REG_REC& reg = REGIONS[r];
+        if (reg.PLAYER < 0 || reg.PLAYER > ABS_MAX_PLAYER || REG_CONTS[r] > ABS_MAX_CONT) continue;
+        h.OWNED[reg.PLAYER] |= REGION_BIT(r);
+        h.OWNED_BY_RANK[reg.PLAYER] |= REGION_BIT(w.SWEEP_RANK[r]);
+        const int c = REG_CONTS[r];
+        h.CONT_ARMIES[c] = static_cast<int16_t>(h.CONT_ARMIES[c] + reg.ARMIES);
+        if (reg.PLAYER > 0) h.PROFILE[c][reg.PLAYER] = static_cast<int16_t>(h.PROFILE[c][reg.PLAYER] + reg.ARMIES);
+    }
+    for (int r = 1; r <= regions; ++r) {
+        const int16_t p = REGIONS[r].PLAYER;
+        if (p < 0 || p > ABS_MAX_PLAYER || (w.NEIGHBOURS[r] & ~h.OWNED[p]) == 0) continue;
+        h.BORDER |= REGION_BIT(r);
+        h.BORDER_BY_RANK |= REGION_BIT(w.SWEEP_RANK[r]);
+    }
+}
+
+}  // namespace
+
+void RECOUNT_HOLDINGS() { COUNT_HOLDINGS(WORLD_SETS, HOLDINGS); }
+
+void REDRAW_BORDER(int16_t R) {
+    for (REGION_SET left = WORLD_SETS.LINKED_FROM[R] | REGION_BIT(R); left != 0; left &= left - 1) {
+        const int x = std::countr_zero(left);
+        const REGION_SET bit = REGION_BIT(x), ranked = REGION_BIT(WORLD_SETS.SWEEP_RANK[x]);
+        if ((WORLD_SETS.NEIGHBOURS[x] & ~HOLDINGS.OWNED[REGIONS[x].PLAYER]) != 0) {
+            HOLDINGS.BORDER |= bit;
+            HOLDINGS.BORDER_BY_RANK |= ranked;
+        } else {
+            HOLDINGS.BORDER &= ~bit;
+            HOLDINGS.BORDER_BY_RANK &= ~ranked;
+        }
+    }
+}
+
+void SET_REGION_HOLDING(int16_t R, int16_t P, int16_t A) {
+    REG_REC& reg = REGIONS[R];
+    const int c = REG_CONTS[R];
+    HOLDINGS.CONT_ARMIES[c] = static_cast<int16_t>(HOLDINGS.CONT_ARMIES[c] + A - reg.ARMIES);
+    if (reg.PLAYER > 0) HOLDINGS.PROFILE[c][reg.PLAYER] = static_cast<int16_t>(HOLDINGS.PROFILE[c][reg.PLAYER] - reg.ARMIES);
+    if (P > 0) HOLDINGS.PROFILE[c][P] = static_cast<int16_t>(HOLDINGS.PROFILE[c][P] + A);
+    HOLDINGS.OWNED[reg.PLAYER] &= ~REGION_BIT(R);
+    HOLDINGS.OWNED[P] |= REGION_BIT(R);
+    const REGION_SET ranked = REGION_BIT(WORLD_SETS.SWEEP_RANK[R]);
+    HOLDINGS.OWNED_BY_RANK[reg.PLAYER] &= ~ranked;
+    HOLDINGS.OWNED_BY_RANK[P] |= ranked;
+    const bool new_owner = reg.PLAYER != P;
+    reg.PLAYER = P;
+    reg.ARMIES = A;
+    if (new_owner) REDRAW_BORDER(R);
+}
+
+namespace {
+
+std::string WHAT_HOLDINGS_MISS() {
+    WORLD_SETS_REC world;
+    HOLDINGS_REC holdings;
+    COUNT_HOLDINGS(world, holdings);
+    if (!(world == WORLD_SETS)) return "the world's region sets are not those of its tables";
+    for (int p = 0; p <= ABS_MAX_PLAYER; ++p)
+        if (holdings.OWNED[p] != HOLDINGS.OWNED[p] || holdings.OWNED_BY_RANK[p] != HOLDINGS.OWNED_BY_RANK[p])
+            return "the set of player " + std::to_string(p) + "'s regions is not the one REGIONS gives";
+    if (holdings.BORDER != HOLDINGS.BORDER || holdings.BORDER_BY_RANK != HOLDINGS.BORDER_BY_RANK)
+        return "the regions with a hostile link are not those REGIONS gives";
+    if (!(holdings == HOLDINGS)) return "the armies per continent are not those REGIONS gives";
+    return {};
+}
 
 std::string WHAT_IS_BROKEN() {
     ARRAY_1<int16_t, ABS_MAX_PLAYER> regs{};
@@ -244,10 +338,17 @@ std::string WHAT_IS_BROKEN() {
             return player() + " counts " + std::to_string(PLAYERS[p].ARMIES) + " armies but holds " +
                    std::to_string(armies[p]);
     }
-    return {};
+    return WHAT_HOLDINGS_MISS();
 }
 
 }  // namespace
+
+void CHECK_HOLDINGS(const char* where) {
+    const std::string broken = WHAT_HOLDINGS_MISS();
+    if (broken.empty()) return;
+    std::fprintf(stderr, "velmoria: game state broken before %s: %s\n", where, broken.c_str());
+    RUN_ERROR(INVARIANT_ERROR);
+}
 
 void CHECK_GAME_INVARIANTS(const char* where) {
     const std::string broken = WHAT_IS_BROKEN();

@@ -136,6 +136,66 @@ extern uint16_t CHALLENGERS;
 extern uint16_t NEW_GAME_CHALLENGERS;
 inline bool IS_CHALLENGER(int16_t PLAYR) { return PLAYR > 0 && PLAYR < 16 && ((CHALLENGERS >> PLAYR) & 1U) != 0; }
 
+// --- Who holds what, as sets of regions: kept from REGIONS, so that the rules
+// walk a player's own regions rather than the whole map. Every change of a
+// region's owner or armies keeps them in step: the rules' own changes do it as
+// they go (ADJUST_ARMY_SIZE, SET_REGION_HOLDING), and anything that writes
+// REGIONS or the world's tables directly (the deal, a load, a test's map)
+// counts them afresh with RECOUNT_HOLDINGS. The invariant check compares them
+// with a fresh count.
+using REGION_SET = uint64_t;  // bit r for region r
+constexpr REGION_SET REGION_BIT(int r) { return REGION_SET{1} << r; }
+// How many regions a set holds. The sets the rules count are small, and the
+// build targets processors without a population-count instruction, for which
+// the library's count is a call.
+constexpr int COUNT_REGIONS(REGION_SET set) {
+    int n = 0;
+    for (; set != 0; set &= set - 1) ++n;
+    return n;
+}
+
+// What follows from the world's tables alone.
+struct WORLD_SETS_REC {
+    ARRAY_1<REGION_SET, ABS_MAX_REG> NEIGHBOURS{};   // the regions of each region's own link list
+    ARRAY_1<REGION_SET, ABS_MAX_REG> LINKED_FROM{};  // the regions whose lists hold each region
+    ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT{};
+    REGION_SET EDGE = 0;  // the regions with a link into another continent (EDGE_CONT)
+    ARRAY_1<REGION_SET, ABS_MAX_CONT> CONTINENT_BY_RANK{};  // the same two, bit k for sweep rank k
+    REGION_SET EDGE_BY_RANK = 0;
+    // The computer players' sweeps step through the regions five at a time
+    // (ai/region_cursor.h). When five and MAX_REG share no factor a sweep
+    // visits every region once, and the regions' places in that order (their
+    // sweep ranks) turn a sweep from any start into a rotation of the ranks.
+    bool SWEEP_VISITS_EACH_ONCE = false;
+    ARRAY_1<uint8_t, ABS_MAX_REG> SWEEP_RANK{};
+    std::array<uint8_t, ABS_MAX_REG> REGION_AT_RANK{};
+    uint8_t STEP_INVERSE = 0;  // 5 * STEP_INVERSE = 1 modulo MAX_REG
+    bool operator==(const WORLD_SETS_REC&) const = default;
+};
+extern WORLD_SETS_REC WORLD_SETS;
+
+// What follows from REGIONS: part of the game's state.
+struct HOLDINGS_REC {
+    ARRAY_1<REGION_SET, ABS_MAX_PLAYER> OWNED{};          // [0]: the regions nobody holds
+    ARRAY_1<REGION_SET, ABS_MAX_PLAYER> OWNED_BY_RANK{};  // the same, bit k for sweep rank k
+    CONTS_INTEGER_ARRAY CONT_ARMIES{};                    // as TOTAL_CONTS, now
+    PROFILE_CONTS_ARRAY PROFILE{};                        // as PROFILE_CONTS, now
+    // The regions with a link to a region of another owner (HOSTILE above 0),
+    // by region and by sweep rank.
+    REGION_SET BORDER = 0;
+    REGION_SET BORDER_BY_RANK = 0;
+    bool operator==(const HOLDINGS_REC&) const = default;
+};
+extern HOLDINGS_REC HOLDINGS;
+
+// Counts WORLD_SETS and HOLDINGS afresh from the world's tables and REGIONS.
+void RECOUNT_HOLDINGS();
+// Region R passes to player P (0: nobody) with A armies, HOLDINGS kept in step;
+// PLAYERS is the caller's.
+void SET_REGION_HOLDING(int16_t R, int16_t P, int16_t A);
+// The border of HOLDINGS taken afresh around R, whose owner has changed.
+void REDRAW_BORDER(int16_t R);
+
 // --- Constant tables
 extern const PLAYER_ATTRIB_ARRAY DEFAULT_PLAYER_ATTRIBS;
 extern const ARRAY_1<PSTRING<1>, 3> CARD_TYPE;  // "S", "L", "A"
@@ -158,13 +218,21 @@ void WORLD_DATA_INIT();
 void INSTALL_BUILT_IN_WORLD();
 
 // Checks the invariants between REGIONS and PLAYERS (counts and sums per player,
-// owned exactly when armed, at most 999 armies). Debug and sanitizer builds call
+// owned exactly when armed, at most 999 armies), and that WORLD_SETS and
+// HOLDINGS agree with a fresh count. Debug and sanitizer builds call
 // it after every change of a region; a failure names `where` and what broke on
 // stderr and ends the program with run-time error INVARIANT_ERROR.
 constexpr int16_t INVARIANT_ERROR = 201;
 void CHECK_GAME_INVARIANTS(const char* where);
+// The part of it that a rule reading the region sets relies on: WORLD_SETS and
+// HOLDINGS against a fresh count. The computer players and the rules that walk
+// the sets check it on entry in the same builds, so that a map written into
+// REGIONS without RECOUNT_HOLDINGS is caught where it is first read.
+void CHECK_HOLDINGS(const char* where);
 #ifdef VELMORIA_CHECK_INVARIANTS
 #define VERIFY_GAME_INVARIANTS(where) CHECK_GAME_INVARIANTS(where)
+#define VERIFY_HOLDINGS(where) CHECK_HOLDINGS(where)
 #else
 #define VERIFY_GAME_INVARIANTS(where) ((void)0)
+#define VERIFY_HOLDINGS(where) ((void)0)
 #endif

@@ -51,6 +51,7 @@ bool LOAD_WORLD_DETAILS(const std::string& filename) {
     CONT_NAMES = world.M_CONT_NAMES;
     CONT_VALUE = world.M_CONT_VALUE;
     CONT_SIZES = world.M_CONT_SIZES;
+    RECOUNT_HOLDINGS();
     return true;
 }
 

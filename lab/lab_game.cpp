@@ -111,7 +111,15 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
 }
 
 LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed, LAB_TURN_WATCHER watcher) {
-    MACHINE_RESET();
+    // The headless machine is made ready once in a process, by its first game:
+    // nothing is drawn and nobody types, and no rule reads what a game leaves
+    // on it, so a worker need not pay for a fresh machine (the most of a short
+    // game's time) before every game.
+    static bool machine_ready = false;
+    if (!machine_ready) {
+        MACHINE_RESET();
+        machine_ready = true;
+    }
     SET_BACKEND(UNATTENDED_BACKEND());
     SET_VIEW(NO_VIEW);
     SET_PROMPTS(NO_PROMPTS);

@@ -74,6 +74,7 @@ TEST_F(TurnCycleShown, EachTurnIsCaptionedForTheWindowButAnEliminatedPlayersIsNo
         PLAYERS[p].REGS = static_cast<int16_t>(p == 2 ? MAX_REG / 2 : MAX_REG - MAX_REG / 2);
         PLAYERS[p].ARMIES = 3 * PLAYERS[p].REGS;
     }
+    RECOUNT_HOLDINGS();
     SET_CAPTION(DEFAULT_CAPTION);
     MAIN_GAME_PASS();
     EXPECT_EQ(CURRENT_CAPTION(), "Velmoria \u2014 turn 1 \u2014 player 2 (green) to move \u2014 simulation");

@@ -39,6 +39,8 @@ struct RECORDING_PLAYER {
             BUILT_IN_COMPUTER_PLAYER.RETREAT,
             BUILT_IN_COMPUTER_PLAYER.VICTORIOUS_ARMIES,
             BUILT_IN_COMPUTER_PLAYER.TRADES_TRIPLE,
+            nullptr,
+            0,
         });
     }
 };

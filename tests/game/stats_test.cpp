@@ -28,6 +28,7 @@ TEST_F(STATS_TEST, PercentHeldCountsASingleRegionAsNoHold) {
     GAME.NUM_PLAYERS = 2;
     for (const CASE& c : cases) {
         for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, c.owners[r - 1]};
+        RECOUNT_HOLDINGS();
         EXPECT_EQ(PERCENT_HELD(1, c.cont), c.expected) << "continent " << c.cont;
     }
 }
@@ -48,6 +49,7 @@ TEST_F(STATS_TEST, BonusCountsEveryContinentHeldWhole) {
     for (const CASE& c : cases) {
         for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, 2};
         for (int16_t r : c.player_1_regions) REGIONS[r].PLAYER = 1;
+        RECOUNT_HOLDINGS();
         CONTS.fill(3);
         EXPECT_EQ(ARMY_CONT_ALLOCATION(1), c.bonus) << c.name;
         for (int16_t cont = 1; cont <= MAX_CONT; ++cont) {

@@ -48,6 +48,7 @@ TEST_F(THREAT_TEST, DangerLevelsDependOnRegionNumbering) {
     GAME.NUM_PLAYERS = 2;
     for (int16_t r : {1, 2, 3, 10, 20}) REGIONS[r] = {5, 1};
     REGIONS[21] = {5, 2};
+    RECOUNT_HOLDINGS();
     SET_REG_DANGER_LEVELS();
     EXPECT_EQ(REG_DANGER[10], FRONT_LINE);
     EXPECT_EQ(REG_DANGER[21], FRONT_LINE);
@@ -70,6 +71,7 @@ TEST_F(THREAT_TEST, FourteenInPlacePassesReachFourteenLinksBack) {
     GAME.NUM_PLAYERS = 2;
     for (int16_t r = 1; r <= 17; ++r) REGIONS[r] = {3, 1};
     REGIONS[18] = {3, 2};
+    RECOUNT_HOLDINGS();
     REG_DANGER[ABS_MAX_REG] = 7;  // the whole table is cleared, not only the world's part
     SET_REG_DANGER_LEVELS();
     for (int16_t r = 3; r <= 17; ++r) EXPECT_EQ(REG_DANGER[r], r - 2) << "region " << r;
@@ -104,6 +106,7 @@ TEST_F(THREAT_TEST, FindBestContPrefersTheLargestPartialShare) {
     };
     for (const CASE& c : cases) {
         for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, c.owners[r - 1]};
+        RECOUNT_HOLDINGS();
         EXPECT_EQ(FIND_BEST_CONT(1), c.expected);
     }
 }
@@ -127,6 +130,7 @@ TEST_F(THREAT_TEST, FindAbsBestContDrawsOnlyOnEqualShares) {
     };
     for (const CASE& c : cases) {
         for (int16_t r = 1; r <= MAX_REG; ++r) REGIONS[r] = {1, c.owners[r - 1]};
+        RECOUNT_HOLDINGS();
         SCRIPTED_RANDOM draws;
         for (int16_t d : c.draws) draws.add({d});
         EXPECT_EQ(FIND_ABS_BEST_CONT(1), c.expected);

@@ -304,6 +304,7 @@ protected:
         PLAYERS[1].ARMIES = 8;
         PLAYERS[2].REGS = 1;
         PLAYERS[2].ARMIES = 999;
+        RECOUNT_HOLDINGS();
     }
 };
 
@@ -323,6 +324,19 @@ TEST_F(GameInvariants, EachBreakEndsTheProgramNamingIt) {
         {[] { REGIONS[42].PLAYER = 3; }, "region 42 is owned by player 3 of 2"},
         {[] { PLAYERS[1].REGS = 3; }, "player 1 counts 3 regions but owns 2"},
         {[] { PLAYERS[2].ARMIES = 998; }, "player 2 counts 998 armies but holds 999"},
+        // REGIONS written, PLAYERS kept in step, but the region sets not counted afresh.
+        {[] {
+             REGIONS[3] = {4, 2};
+             PLAYERS[2].REGS = 2;
+             PLAYERS[2].ARMIES = 1003;
+         },
+         "the set of player 0's regions is not the one REGIONS gives"},
+        {[] {
+             REGIONS[1].ARMIES = 6;
+             PLAYERS[1].ARMIES = 9;
+         },
+         "the armies per continent are not those REGIONS gives"},
+        {[] { LINKS[1][1] = 3; }, "the world's region sets are not those of its tables"},
     };
     for (const BREAK& b : breaks) {
         SCOPED_TRACE(b.MESSAGE);

@@ -1,8 +1,10 @@
-// The lab's arithmetic and its reading of result lines.
+// The lab's arithmetic, its reading of result lines, and its games in a worker.
 #include <gtest/gtest.h>
 
+#include "lab/lab_game.h"
 #include "lab/lab_report.h"
 #include "lab/lab_results.h"
+#include "platform/machine/machine.h"
 
 namespace {
 
@@ -102,6 +104,27 @@ TEST(LAB_RESULTS, DamagedLinesAreRefused) {
                                                               ",\"turns\":"),
                                   rec, reason))
         << reason;
+}
+
+}  // namespace
+
+namespace {
+
+// A worker makes the headless machine ready with its first game only, and a
+// game's result does not depend on the games the worker played before it.
+TEST(LAB_GAME, AWorkerReadiesTheMachineOnceAndEachGameStandsAlone) {
+    LAB_OPTIONS options;
+    options.PLAYERS = 4;
+    std::string error;
+    ASSERT_TRUE(PREPARE_LAB_WORLD(options, error)) << error;
+    const std::string first = RESULT_LINE(options, PLAY_LAB_GAME(options, 0, 21));
+    // A mark no game draws over, which a fresh machine would not keep.
+    MACHINE.FRAMEBUFFER[0] = 9;
+    const std::string second = RESULT_LINE(options, PLAY_LAB_GAME(options, 1, 22));
+    EXPECT_EQ(MACHINE.FRAMEBUFFER[0], 9) << "the machine was made ready again for a later game";
+    EXPECT_EQ(RESULT_LINE(options, PLAY_LAB_GAME(options, 0, 21)), first);
+    EXPECT_EQ(RESULT_LINE(options, PLAY_LAB_GAME(options, 1, 22)), second);
+    EXPECT_NE(first, second);
 }
 
 }  // namespace

@@ -30,5 +30,6 @@ inline void SET_REGION(int16_t r, int16_t p, int16_t armies) {
         PLAYERS[p].REGS++;
         PLAYERS[p].ARMIES += armies;
     }
+    RECOUNT_HOLDINGS();
 }
 

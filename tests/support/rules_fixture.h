@@ -100,6 +100,7 @@ inline void CLEAR_GAME_STATE() {
     WAITS = false;
     QUIT = false;
     DEL_FACTOR = 0;
+    RECOUNT_HOLDINGS();
 }
 
 // A small world: `conts[r-1]` is the continent of region r, links are given once
@@ -138,6 +139,7 @@ inline void BUILD_WORLD(const std::vector<int16_t>& conts, const std::vector<LIN
         enter(l.A, l.B);
         if (!l.ONE_SIDED) enter(l.B, l.A);
     }
+    RECOUNT_HOLDINGS();
 }
 
 // Owners and armies of regions 1.., with every player's totals counted from them.
@@ -148,6 +150,7 @@ inline void SET_MAP(const std::vector<std::pair<int16_t, int16_t>>& owner_armies
         REGIONS[r].PLAYER = owner;
         REGIONS[r].ARMIES = armies;
     }
+    RECOUNT_HOLDINGS();
 }
 inline void RECOUNT_PLAYERS() {
     for (auto& p : PLAYERS) {
@@ -159,6 +162,8 @@ inline void RECOUNT_PLAYERS() {
         ++PLAYERS[REGIONS[r].PLAYER].REGS;
         PLAYERS[REGIONS[r].PLAYER].ARMIES += REGIONS[r].ARMIES;
     }
+    // The rules' sets of regions follow REGIONS too.
+    RECOUNT_HOLDINGS();
 }
 
 // A view that keeps what the rules write on the message line, one entry per
@@ -173,7 +178,7 @@ struct RECORDED_VIEW {
         v.CLEAR_LINE = [](int16_t line) {
             if (line == 25 && !LINES.back().empty()) LINES.emplace_back();
         };
-        v.WRITE = [](std::string_view text) { LINES.back() += text; };
+        v.WRITE = [](const GAME_MESSAGE& m) { LINES.back() += MESSAGE_TEXT(m); };
         v.DISPLAY_REGIONS = [] { ++REDRAWS; };
         SET_VIEW(v);
     }

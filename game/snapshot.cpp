@@ -1,0 +1,59 @@
+#include "game/snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/turn_cycle.h"
+#include "platform/libraries/system.h"
+
+namespace {
+
+std::size_t MEMORY_SIZE() { return std::min(COMPUTER_PLAYER->MEMORY_SIZE, COMPUTER_PLAYER_MEMORY_MAX); }
+
+}  // namespace
+
+void SAVE_SNAPSHOT(GAME_SNAPSHOT& s) {
+    s.GAME = GAME;
+    s.REGIONS = REGIONS;
+    s.REG_DANGER = REG_DANGER;
+    s.CONTS = CONTS;
+    s.AVERAGE_CONTS = AVERAGE_CONTS;
+    s.TOTAL_CONTS = TOTAL_CONTS;
+    s.PROFILE_CONTS = PROFILE_CONTS;
+    s.PLAYERS = PLAYERS;
+    s.GAME_HISTORY = GAME_HISTORY;
+    s.HOLDINGS = HOLDINGS;
+    s.CURR_PLAYER = CURR_PLAYER;
+    s.DEL_FACTOR = DEL_FACTOR;
+    s.TEMP_MEGAPOWER = TEMP_MEGAPOWER;
+    s.PLAYER_ATTACK = PLAYER_ATTACK;
+    s.CARD_GIVEN = CARD_GIVEN;
+    s.WAITS = WAITS;
+    s.QUIT = QUIT;
+    s.KEY = KEY;
+    s.RANDSEED = RANDSEED;
+    if (COMPUTER_PLAYER->MEMORY != nullptr) std::memcpy(s.COMPUTER_PLAYER_MEMORY.data(), COMPUTER_PLAYER->MEMORY, MEMORY_SIZE());
+}
+
+void RESTORE_SNAPSHOT(const GAME_SNAPSHOT& s) {
+    GAME = s.GAME;
+    REGIONS = s.REGIONS;
+    REG_DANGER = s.REG_DANGER;
+    CONTS = s.CONTS;
+    AVERAGE_CONTS = s.AVERAGE_CONTS;
+    TOTAL_CONTS = s.TOTAL_CONTS;
+    PROFILE_CONTS = s.PROFILE_CONTS;
+    PLAYERS = s.PLAYERS;
+    GAME_HISTORY = s.GAME_HISTORY;
+    HOLDINGS = s.HOLDINGS;
+    CURR_PLAYER = s.CURR_PLAYER;
+    DEL_FACTOR = s.DEL_FACTOR;
+    TEMP_MEGAPOWER = s.TEMP_MEGAPOWER;
+    PLAYER_ATTACK = s.PLAYER_ATTACK;
+    CARD_GIVEN = s.CARD_GIVEN;
+    WAITS = s.WAITS;
+    QUIT = s.QUIT;
+    KEY = s.KEY;
+    RANDSEED = s.RANDSEED;
+    if (COMPUTER_PLAYER->MEMORY != nullptr) std::memcpy(COMPUTER_PLAYER->MEMORY, s.COMPUTER_PLAYER_MEMORY.data(), MEMORY_SIZE());
+}
