@@ -90,6 +90,12 @@ int RUN(int argc, char** argv) {
     ADD_NUMBER_OPTION(*play, "--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
         ->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--jobs", plan.JOBS, "games played at once (default: every core)");
+    play->add_option("--seeds", plan.OPTIONS.SEEDS,
+                     "mixed: game g plays a mix of S and g; consecutive: seed S+g (as runs before the mix)")
+        ->capture_default_str();
+    play->add_option("--design", plan.OPTIONS.DESIGN,
+                     "single: one game a seed; rotate: each seed once in every seating of the characteristics")
+        ->capture_default_str();
     play->add_option("--shard", shard, "play only game g with g mod N = K-1");
     play->add_option("--out", plan.OUT, "results file (default: standard output)");
     play->add_flag("--resume", plan.RESUME, "play only the games missing from the results file");
@@ -98,7 +104,10 @@ int RUN(int argc, char** argv) {
     REPORT_PLAN report;
     CLI::App* rep = app.add_subcommand("report", "merge results files and print a table of win rates");
     rep->add_option("files", report.FILES, "results files (for example the shards of a run)")->required();
-    rep->add_flag("--csv", report.CSV, "write the report as CSV");
+    rep->add_flag("--csv", report.CSV, "write the report as CSV, one measure a row");
+    rep->add_flag("--json", report.JSON, "write the report as JSON (docs/lab.md gives its schema)");
+    rep->add_flag("--pool", report.POOL, "pool results of different programs, worlds or options into one report");
+    rep->add_flag("--groups", report.GROUPS, "report each program, world and set of options on its own");
     rep->add_option("--plots", report.PLOTS, "folder for PNG and SVG charts");
     ADD_NUMBER_OPTION(*rep, "--plot-seed", report.PLOT_SEED, "seed of the game whose region shares are charted (default: the first)");
     rep->add_option("--python", report.PYTHON, "the Python with matplotlib that draws the charts")->capture_default_str();

@@ -1,5 +1,8 @@
 #include "lab/lab_game.h"
 
+#include <openssl/evp.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "ai/region_cursor.h"
@@ -44,7 +47,78 @@ void DRAW_PLAYER_STYLES() {
             GAME.PLAYER_ATTRIBS[player][attrib] = static_cast<uint8_t>(RANDOM(4) + 1);
 }
 
+// The characteristics as the setup form leaves them, with the options' own over them.
+void SET_UP_STYLES(const LAB_OPTIONS& options) {
+    if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
+    for (const auto& [player, style] : options.STYLES)
+        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];
+}
+
+LAB_WORLD_STAMP WORLD_STAMP;
+
+// SHA-256 of bytes, in hex, through OpenSSL's digest interface.
+class SHA256_SUM {
+public:
+    SHA256_SUM() : ctx_(EVP_MD_CTX_new()) { ok_ = ctx_ != nullptr && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1; }
+    ~SHA256_SUM() { EVP_MD_CTX_free(ctx_); }
+    SHA256_SUM(const SHA256_SUM&) = delete;
+    SHA256_SUM& operator=(const SHA256_SUM&) = delete;
+    void ADD(const void* data, size_t size) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, size) == 1; }
+    bool HEX(std::string& hex) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return false;
+        static const char* const DIGITS = "0123456789abcdef";
+        hex.clear();
+        for (unsigned int i = 0; i < size; ++i) {
+            hex += DIGITS[digest[i] >> 4];
+            hex += DIGITS[digest[i] & 15];
+        }
+        return true;
+    }
+
+private:
+    EVP_MD_CTX* ctx_;
+    bool ok_ = false;
+};
+
+bool SHA256_OF_FILE(const std::string& path, std::string& hex) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return false;
+    SHA256_SUM sum;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) sum.ADD(buffer, n);
+    const bool read_well = std::ferror(in) == 0;
+    std::fclose(in);
+    return read_well && sum.HEX(hex);
+}
+
+// The built-in world as its world file holds it.
+bool SHA256_OF_BUILT_IN_WORLD(std::string& hex) {
+    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+    ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
+    SHA256_SUM sum;
+    sum.ADD(bytes.data(), bytes.size());
+    return sum.HEX(hex);
+}
+
 }  // namespace
+
+const LAB_WORLD_STAMP& PREPARED_WORLD() { return WORLD_STAMP; }
+
+std::vector<LAB_STYLE> LAB_STYLES_OF(const LAB_OPTIONS& options, uint32_t seed) {
+    GAME = FRESH_GAME;
+    SET_FIXED_SEED(seed);
+    SET_UP_STYLES(options);
+    std::vector<LAB_STYLE> styles;
+    for (int16_t p = 1; p <= options.PLAYERS; ++p) {
+        LAB_STYLE s{};
+        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) s[k - 1] = GAME.PLAYER_ATTRIBS[p][k];
+        styles.push_back(s);
+    }
+    return styles;
+}
 
 bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
     WORLD_DATA_INIT();
@@ -62,6 +136,12 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
         WORLD_FILE_NAME = std::filesystem::path(options.WORLD).filename().string();
     }
     FRESH_GAME = GAME;
+    std::string sha;
+    if (!(options.WORLD.empty() ? SHA256_OF_BUILT_IN_WORLD(sha) : SHA256_OF_FILE(options.WORLD, sha))) {
+        error = "cannot read the world file " + options.WORLD;
+        return false;
+    }
+    WORLD_STAMP = {std::string(WORLD_NAME), options.WORLD.empty() ? std::string(WORLD_FILE_NAME) : options.WORLD, sha};
 
     if (options.PLAYERS < 2 || options.PLAYERS > ABS_MAX_PLAYER) {
         error = "--players takes a number from 2 to 10";
@@ -122,9 +202,7 @@ LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed
     GAME.LEVEL = 1;
     DEL_FACTOR = 0;
     WAITS = false;
-    if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
-    for (const auto& [player, style] : options.STYLES)
-        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];
+    SET_UP_STYLES(options);
 
     LAB_RESULT r;
     r.GAME = game;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lab_build_id.h"
 #include "platform/host_files.h"
 
 using JSON = nlohmann::ordered_json;
@@ -20,7 +21,16 @@ JSON OPTIONS_OBJECT(const LAB_OPTIONS& o) {
                 {"retreat", o.RETREAT},
                 {"random_styles", o.RANDOM_STYLES},
                 {"styles", styles},
-                {"round_limit", o.ROUND_LIMIT}};
+                {"round_limit", o.ROUND_LIMIT},
+                {"seeds", o.SEEDS},
+                {"design", o.DESIGN}};
+}
+
+bool TEXT(const JSON& j, const char* key, std::string& value) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return false;
+    value = it->get<std::string>();
+    return true;
 }
 
 // Integer field within [low, high]; false when missing, of another type or out of range.
@@ -77,6 +87,14 @@ bool PARSE_OPTIONS(const JSON& j, LAB_OPTIONS& o, std::string& reason) {
     if (random_styles == j.end() || !random_styles->is_boolean()) return false;
     o.RETREAT = retreat->get<bool>();
     o.RANDOM_STYLES = random_styles->get<bool>();
+    // Lines written before seeds were mixed and designs chosen played consecutive seeds, one game each.
+    o.SEEDS = "consecutive";
+    o.DESIGN = "single";
+    if (j.contains("seeds") && (!TEXT(j, "seeds", o.SEEDS) || (o.SEEDS != "mixed" && o.SEEDS != "consecutive")))
+        return false;
+    if (j.contains("design") &&
+        (!TEXT(j, "design", o.DESIGN) || (o.DESIGN != "single" && o.DESIGN != "rotate" && o.DESIGN != "versus")))
+        return false;
     auto styles = j.find("styles");
     if (styles == j.end() || !styles->is_object()) return false;
     o.STYLES.clear();
@@ -101,11 +119,28 @@ bool PARSE_OPTIONS(const JSON& j, LAB_OPTIONS& o, std::string& reason) {
 
 std::string OPTIONS_JSON(const LAB_OPTIONS& options) { return OPTIONS_OBJECT(options).dump(); }
 
+std::string PROGRAM_VERSION() { return VELMORIA_LAB_PROGRAM_VERSION; }
+std::string PROGRAM_BUILD() { return VELMORIA_LAB_BUILD; }
+
+std::vector<std::pair<std::string, std::string>> GROUP_FIELDS(const LAB_RECORD& record) {
+    std::vector<std::pair<std::string, std::string>> fields = {
+        {"version", JSON{{"program", record.VERSION}, {"build", record.BUILD}}.dump()},
+        {"world", JSON{{"name", record.WORLD.NAME}, {"sha256", record.WORLD.SHA256}}.dump()}};
+    const JSON options = OPTIONS_OBJECT(record.PLAYED_WITH);
+    for (const auto& [key, value] : options.items())
+        if (key != "world") fields.push_back({"options." + key, value.dump()});
+    return fields;
+}
+
 std::string RESULT_LINE(const LAB_OPTIONS& options, const LAB_RESULT& r) {
     JSON styles = JSON::array();
     for (const LAB_STYLE& s : r.STYLES) styles.push_back(s);
+    const LAB_WORLD_STAMP& world = PREPARED_WORLD();
     JSON j{{"game", r.GAME},
            {"seed", r.SEED},
+           {"rotation", r.ROTATION},
+           {"version", {{"program", PROGRAM_VERSION()}, {"build", PROGRAM_BUILD()}}},
+           {"world", {{"name", world.NAME}, {"file", world.FILE}, {"sha256", world.SHA256}}},
            {"options", OPTIONS_OBJECT(options)},
            {"styles", styles},
            {"winner", r.WINNER},
@@ -149,6 +184,23 @@ bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string&
     r.GAME = v;
     if (!INTEGER(j, "seed", 0, UINT32_MAX, v)) return false;
     r.SEED = static_cast<uint32_t>(v);
+    if (j.contains("rotation")) {
+        if (!INTEGER(j, "rotation", 0, ABS_MAX_PLAYER - 1, v)) return false;
+        r.ROTATION = static_cast<int16_t>(v);
+    }
+    rec.VERSION = rec.BUILD = "unknown";
+    rec.WORLD = {"unknown", rec.PLAYED_WITH.WORLD, "unknown"};
+    if (j.contains("version")) {
+        const JSON& version = j["version"];
+        if (!version.is_object() || !TEXT(version, "program", rec.VERSION) || !TEXT(version, "build", rec.BUILD))
+            return false;
+    }
+    if (j.contains("world")) {
+        const JSON& world = j["world"];
+        if (!world.is_object() || !TEXT(world, "name", rec.WORLD.NAME) || !TEXT(world, "file", rec.WORLD.FILE) ||
+            !TEXT(world, "sha256", rec.WORLD.SHA256))
+            return false;
+    }
     if (!INTEGER(j, "winner", 0, players, v)) return false;
     r.WINNER = static_cast<int16_t>(v);
     if (!INTEGER(j, "turns", 0, INT32_MAX, v)) return false;
@@ -182,8 +234,8 @@ bool PARSE_RESULT_LINE(const std::string& line, LAB_RECORD& record, std::string&
     return true;
 }
 
-bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records,
-                       std::vector<int64_t>& line_numbers, std::vector<RESULTS_FILE_PROBLEM>& problems) {
+bool FOR_EACH_RESULT(const std::string& path, const std::function<void(LAB_RECORD&, int64_t line)>& each,
+                     const std::function<void(const RESULTS_FILE_PROBLEM&)>& problem) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
     int64_t number = 0;
@@ -192,19 +244,28 @@ bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records
     while ((read = READ_LINE(in, line, MAX_RESULT_LINE)) == LINE_READ::LINE || read == LINE_READ::TOO_LONG) {
         ++number;
         if (read == LINE_READ::TOO_LONG) {
-            problems.push_back({path, number, "longer than " + std::to_string(MAX_RESULT_LINE) + " bytes"});
+            problem({path, number, "longer than " + std::to_string(MAX_RESULT_LINE) + " bytes"});
             continue;
         }
         if (line.empty()) continue;
         LAB_RECORD record;
         std::string reason;
-        if (PARSE_RESULT_LINE(line, record, reason)) {
-            records.push_back(std::move(record));
-            line_numbers.push_back(number);
-        } else {
-            problems.push_back({path, number, reason});
-        }
+        if (PARSE_RESULT_LINE(line, record, reason))
+            each(record, number);
+        else
+            problem({path, number, reason});
     }
     std::fclose(in);
     return read == LINE_READ::END;
+}
+
+bool READ_RESULTS_FILE(const std::string& path, std::vector<LAB_RECORD>& records,
+                       std::vector<int64_t>& line_numbers, std::vector<RESULTS_FILE_PROBLEM>& problems) {
+    return FOR_EACH_RESULT(
+        path,
+        [&](LAB_RECORD& record, int64_t line) {
+            records.push_back(std::move(record));
+            line_numbers.push_back(line);
+        },
+        [&](const RESULTS_FILE_PROBLEM& p) { problems.push_back(p); });
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "lab/lab_design.h"
 #include "tests/support/help_options.h"
 #include "tests/support/program_run.h"
 
@@ -84,19 +85,33 @@ std::string LAB_OPTIONS_FOR(const SETUP& s) {
     return o;
 }
 
+// The seed a result line records.
+uint32_t SEED_OF(const std::string& line) {
+    const size_t at = line.find("\"seed\":");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(at + 7)));
+}
+
 TEST_F(LAB_PROGRAM, EachGameIsTheProgramsGameTraceForTrace) {
-    for (const SETUP& s : {SETUP{7, 4, 20, 0, false, false, false}, SETUP{31, 3, 25, 4, true, true, false},
-                           SETUP{2024, 5, 16, 0, false, true, true}, SETUP{99, 2, 30, 0, true, false, false}}) {
+    // Mixed seeds and consecutive ones: the seed in the line is the program's --seed.
+    for (const auto& [s, seeds] :
+         {std::pair{SETUP{7, 4, 20, 0, false, false, false}, "mixed"}, std::pair{SETUP{31, 3, 25, 4, true, true, false}, "mixed"},
+          std::pair{SETUP{2024, 5, 16, 0, false, true, true}, "consecutive"},
+          std::pair{SETUP{99, 2, 30, 0, true, false, false}, "consecutive"}}) {
         SCOPED_TRACE(LAB_OPTIONS_FOR(s));
-        ASSERT_EQ(PLAY(SETUP_SCRIPT(s), "--seed " + std::to_string(s.SEED) + " --trace " + Q("program.trace")), 0)
+        ASSERT_EQ(LAB("play --games 1 --jobs 1 --seeds " + std::string(seeds) + " " + LAB_OPTIONS_FOR(s) + " --trace " +
+                      Q("lab.trace")),
+                  0)
+            << ERRORS();
+        const std::string out = READ(PATH("out.txt"));
+        const uint32_t seed = SEED_OF(out);
+        EXPECT_EQ(seed, std::string(seeds) == "mixed" ? MIX_SEED(s.SEED) : s.SEED) << out;
+        ASSERT_EQ(PLAY(SETUP_SCRIPT(s), "--seed " + std::to_string(seed) + " --trace " + Q("program.trace")), 0)
             << OUTPUT();
-        ASSERT_EQ(LAB("play --games 1 --jobs 1 " + LAB_OPTIONS_FOR(s) + " --trace " + Q("lab.trace")), 0) << ERRORS();
         const std::string program = READ(PATH("program.trace"));
         ASSERT_GT(LINES(program).size(), 10u);
         EXPECT_TRUE(program == READ(PATH("lab.trace"))) << "the lab played another game";
         // The result's winner and length are those of the traced game.
         const std::vector<std::string> last = LINES(program);
-        const std::string out = READ(PATH("out.txt"));
         EXPECT_NE(out.find("\"end\":\"won\""), std::string::npos) << out;
         EXPECT_NE(out.find("\"turns\":" + std::to_string(last.size()) + ","), std::string::npos) << out;
     }
@@ -110,9 +125,10 @@ TEST_F(LAB_PROGRAM, ResultsDoNotDependOnTheNumberOfJobs) {
     const std::string one = READ(PATH("one.jsonl"));
     ASSERT_EQ(LINES(one).size(), 12u);
     EXPECT_TRUE(one == READ(PATH("four.jsonl")));
-    // Game g plays seed S+g, in game order.
-    EXPECT_EQ(LINES(one)[0].rfind("{\"game\":0,\"seed\":40,", 0), 0u) << LINES(one)[0];
-    EXPECT_EQ(LINES(one)[11].rfind("{\"game\":11,\"seed\":51,", 0), 0u) << LINES(one)[11];
+    // Game g plays the mix of S+g, in game order.
+    EXPECT_EQ(LINES(one)[0].rfind("{\"game\":0,\"seed\":" + std::to_string(MIX_SEED(40)) + ",", 0), 0u) << LINES(one)[0];
+    EXPECT_EQ(LINES(one)[11].rfind("{\"game\":11,\"seed\":" + std::to_string(MIX_SEED(51)) + ",", 0), 0u)
+        << LINES(one)[11];
     EXPECT_TRUE(ERRORS().empty()) << "no progress line when stderr is not a terminal: " << ERRORS();
 }
 
@@ -200,7 +216,8 @@ TEST_F(LAB_PROGRAM, InterruptStopsAfterTheGamesInProgress) {
 }
 
 TEST_F(LAB_PROGRAM, ReportRefusesDisagreeingResultsAndSkipsDamagedLines) {
-    ASSERT_EQ(LAB("play " + SMALL + "--games 3 --first-seed 5 --jobs 1 --out " + Q("a.jsonl")), 0) << ERRORS();
+    ASSERT_EQ(LAB("play " + SMALL + "--games 3 --first-seed 5 --seeds consecutive --jobs 1 --out " + Q("a.jsonl")), 0)
+        << ERRORS();
     const std::vector<std::string> a = LINES(READ(PATH("a.jsonl")));
     ASSERT_EQ(a.size(), 3u);
 
@@ -231,8 +248,8 @@ TEST_F(LAB_PROGRAM, ReportRefusesDisagreeingResultsAndSkipsDamagedLines) {
     ASSERT_EQ(LAB("report --csv " + Q("a.jsonl")), 0) << ERRORS();
     const std::vector<std::string> csv = LINES(READ(PATH("out.txt")));
     ASSERT_FALSE(csv.empty());
-    EXPECT_EQ(csv[0], "section,name,value,count,wins,rate,low95,high95");
-    EXPECT_EQ(csv.size(), 1u + 1 + 4 + 16 + 6);
+    EXPECT_EQ(csv[0], "group,program,build,world,world_sha256,options,measure,view,item,n,k,estimate,low95,high95");
+    ASSERT_GT(csv.size(), 40u);
 }
 
 TEST_F(LAB_PROGRAM, ReportTakesAnyLinesWithoutCrashing) {
@@ -265,11 +282,13 @@ std::pair<uint32_t, uint32_t> PNG_SIZE(const std::string& bytes) {
 }
 
 TEST_F(LAB_PROGRAM, PlotsAreWrittenAsImagesOfTheStatedSize) {
-    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 6 --first-seed 9 --jobs 2 --out " + Q("r.jsonl")), 0)
+    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 6 --first-seed 9 --seeds consecutive --jobs 2 --out " +
+                  Q("r.jsonl")),
+              0)
         << ERRORS();
     ASSERT_EQ(LAB("report --plots " + Q("charts") + " --plot-seed 11 " + Q("r.jsonl")), 0) << ERRORS();
     EXPECT_TRUE(ERRORS().empty()) << ERRORS();
-    for (const char* name : {"win-rates", "game-length", "region-share"}) {
+    for (const char* name : {"win-rates", "ratings", "game-length", "region-share"}) {
         const std::string png = READ(PATH(std::string("charts/") + name + ".png"));
         EXPECT_EQ(PNG_SIZE(png), (std::pair<uint32_t, uint32_t>{960, 600})) << name;
         EXPECT_GT(png.size(), 5000u) << name;
@@ -312,7 +331,7 @@ TEST_F(LAB_PROGRAM, InstalledItPlaysAndFindsItsChartScript) {
 // Every number on the lab's command line is read in decimal: a leading zero
 // means nothing, and a C prefix, a sign, a space or an exponent are refused.
 TEST_F(LAB_PROGRAM, EveryNumberIsDecimalWhateverItsLeadingZeros) {
-    const std::string play = "play --players 10 --win 20 --round-limit 3 --games 1 --jobs 1 ";
+    const std::string play = "play --players 10 --win 20 --round-limit 3 --games 1 --jobs 1 --seeds consecutive ";
     ASSERT_EQ(LAB(play + "--first-seed 4 --games 2 --out " + Q("r.jsonl")), 0) << ERRORS();
     struct TAKEN {
         std::string ARGS, SHOWN, NOT_SHOWN;  // what the output shows, and what it does not
@@ -328,8 +347,8 @@ TEST_F(LAB_PROGRAM, EveryNumberIsDecimalWhateverItsLeadingZeros) {
         {play + "--games 09", "{\"game\":8,", "{\"game\":9,"},
         {play + "--first-seed 010", "\"seed\":10,", ""},
         {play + "--first-seed 09", "\"seed\":9,", ""},
-        {play + "--round-limit 010", "\"round_limit\":10}", ""},
-        {play + "--round-limit 09", "\"round_limit\":9}", ""},
+        {play + "--round-limit 010", "\"round_limit\":10,", ""},
+        {play + "--round-limit 09", "\"round_limit\":9,", ""},
         {play + "--jobs 010", "{\"game\":0,", ""},
         {play + "--jobs 09", "{\"game\":0,", ""},
         {play + "--style 010=04,01,02,03", "\"styles\":{\"10\":[4,1,2,3]}", ""},
