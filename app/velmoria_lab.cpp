@@ -19,6 +19,7 @@
 #include "app/number_option.h"
 #include "lab/lab_play.h"
 #include "lab/lab_report.h"
+#include "lab/lab_versus.h"
 #include "platform/terminal_text.h"
 
 namespace {
@@ -101,6 +102,36 @@ int RUN(int argc, char** argv) {
     play->add_flag("--resume", plan.RESUME, "play only the games missing from the results file");
     play->add_option("--trace", plan.TRACE, "write the turn trace of the game (with --games 1)");
 
+    // Head to head: the styles are read as --style reads a player's.
+    VERSUS_PLAN versus;
+    std::string style_a, style_b;
+    CLI::App* vs = app.add_subcommand("versus", "play style A against style B on paired seeds until a sequential test decides");
+    vs->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    vs->add_option("A", style_a, "style A: attack,placement,initial,retreat")->required();
+    vs->add_option("B", style_b, "style B")->required();
+    versus.OPTIONS.PLAYERS = 2;
+    vs->add_option("--world", versus.OPTIONS.WORLD, "world file to play on (default: the built-in world)");
+    ADD_NUMBER_OPTION(*vs, "--players", versus.OPTIONS.PLAYERS, "number of players, 2-10 (A and B in seats 1 and 2)")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--win", versus.OPTIONS.WIN, "regions to win (default: every region of the world)");
+    ADD_NUMBER_OPTION(*vs, "--move", versus.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
+    vs->add_flag("--retreat", versus.OPTIONS.RETREAT, "allow defending armies to retreat");
+    vs->add_flag("--random-styles", versus.OPTIONS.RANDOM_STYLES, "draw the other players' characteristics from each seed");
+    ADD_NUMBER_OPTION(*vs, "--first-seed", versus.FIRST_SEED, "seed S of the first pair")->capture_default_str();
+    vs->add_option("--seeds", versus.OPTIONS.SEEDS, "mixed or consecutive, as for play")->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--round-limit", versus.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--jobs", versus.JOBS, "games played at once (default: every core)");
+    ADD_NUMBER_OPTION(*vs, "--max-games", versus.MAX_GAMES, "games after which the test gives up undecided")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--delta", versus.DELTA, "H0 and H1: A's chance for a pair 50 minus and plus this many points", 1, 49)
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--alpha", versus.ALPHA, "chance in percent of deciding for A when H0 holds", 1, 49)
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--beta", versus.BETA, "chance in percent of deciding for B when H1 holds", 1, 49)
+        ->capture_default_str();
+    vs->add_option("--out", versus.OUT, "write the games' result lines to this file");
+
     REPORT_PLAN report;
     CLI::App* rep = app.add_subcommand("report", "merge results files and print a table of win rates");
     rep->add_option("files", report.FILES, "results files (for example the shards of a run)")->required();
@@ -140,6 +171,18 @@ int RUN(int argc, char** argv) {
         std::signal(SIGINT, STOP_AFTER_GAMES_IN_PROGRESS);
         std::signal(SIGTERM, STOP_AFTER_GAMES_IN_PROGRESS);
         return RUN_PLAY(plan);
+    }
+    if (vs->parsed()) {
+        for (const auto& [player, text] : {std::pair{1, &style_a}, std::pair{2, &style_b}}) {
+            const std::string error = ADD_STYLE(std::to_string(player) + "=" + *text, versus.OPTIONS);
+            if (!error.empty()) {
+                std::fprintf(stderr, "velmoria-lab: versus %s: %s\n", player == 1 ? "A" : "B", error.c_str());
+                return 2;
+            }
+        }
+        std::signal(SIGINT, STOP_AFTER_GAMES_IN_PROGRESS);
+        std::signal(SIGTERM, STOP_AFTER_GAMES_IN_PROGRESS);
+        return RUN_VERSUS(versus);
     }
     return RUN_REPORT(report);
 }

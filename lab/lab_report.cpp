@@ -137,7 +137,7 @@ void SCORE_GAME(GROUP& g, const LAB_RESULT& r) {
 
 // The games met so far, each as one small entry: which run it belongs to, its
 // seed and seating, a digest of its outcome and where it was first read. Open
-// addressing keeps it at 24 bytes a slot.
+// addressing keeps it at 24 bytes a slot, with at most 7 slots in 8 taken.
 class GAME_TABLE {
 public:
     struct ENTRY {
@@ -148,7 +148,7 @@ public:
     };
     // The entry of `key`, made with the rest of `entry` when new (`fresh` then true).
     ENTRY& FIND(const ENTRY& entry, bool& fresh) {
-        if ((used_ + 1) * 4 >= slots_.size() * 3) GROW();
+        if ((used_ + 1) * 8 >= slots_.size() * 7) GROW();
         ENTRY& e = SLOT(entry.KEY);
         fresh = e.KEY == 0;
         if (fresh) {
@@ -565,8 +565,9 @@ void WILSON_INTERVAL(int64_t wins, int64_t count, double& low, double& high) {
     const double denominator = 1 + z * z / n;
     const double centre = (p + z * z / (2 * n)) / denominator;
     const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / denominator;
-    low = std::max(0.0, centre - half);
-    high = std::min(1.0, centre + half);
+    // At none or all the interval ends at 0 or 1 exactly, not a rounding away from it.
+    low = wins == 0 ? 0.0 : std::max(0.0, centre - half);
+    high = wins == count ? 1.0 : std::min(1.0, centre + half);
 }
 
 double QUANTILE(const std::vector<std::pair<double, int64_t>>& counted, double q) {
@@ -614,14 +615,19 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
     std::vector<GROUP> groups;
     GAME_TABLE table;
     bool conflict = false;
+    std::map<std::string, size_t> identities;  // the group fields -> the run's number
     auto run_of = [&](const LAB_RECORD& record) -> size_t {
+        // Most lines are of a run met before: found by what they say, not by their fields.
+        const std::string said = record.VERSION + '\x1f' + record.BUILD + '\x1f' + record.WORLD.SHA256 + '\x1f' +
+                                 record.WORLD.NAME + '\x1f' + record.OPTIONS;
+        if (auto it = runs.find(said); it != runs.end()) return it->second;
         const auto fields = GROUP_FIELDS(record);
         std::string key;
         for (const auto& [name, value] : fields) key += value + '\x1f';
-        auto it = runs.find(key);
-        if (it != runs.end()) return it->second;
-        const size_t run = runs.size();
-        runs.emplace(key, run);
+        if (auto it = identities.find(key); it != identities.end()) return runs[said] = it->second;
+        const size_t run = identities.size();
+        identities.emplace(key, run);
+        runs.emplace(said, run);
         JSON id;
         id["version"] = {{"program", record.VERSION}, {"build", record.BUILD}};
         id["world"] = {{"name", record.WORLD.NAME}, {"file", record.WORLD.FILE}, {"sha256", record.WORLD.SHA256}};

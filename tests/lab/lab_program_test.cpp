@@ -4,14 +4,19 @@
 // its charts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <set>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "lab/lab_design.h"
 #include "tests/support/help_options.h"
@@ -414,6 +419,234 @@ TEST_F(LAB_PROGRAM, BadArgumentsGetOneLineAndStatusTwo) {
     }
     EXPECT_EQ(LAB("play --help"), 0);
     EXPECT_NE(READ(PATH("out.txt")).find("--round-limit"), std::string::npos);
+}
+
+TEST_F(LAB_PROGRAM, ResultsNameTheirProgramAndWorldAndTheReportPoolsNoGroupsThatDiffer) {
+    const std::string play = "play " + SMALL + "--games 3 --jobs 1 --round-limit 50 --out ";
+    ASSERT_EQ(LAB(play + Q("built-in.jsonl")), 0) << ERRORS();
+    ASSERT_EQ(LAB(play + Q("file.jsonl") + " --world world90.wld"), 0) << ERRORS();
+    ASSERT_EQ(LAB(play + Q("shards.jsonl") + " --world shards.wld"), 0) << ERRORS();
+    ASSERT_EQ(std::system(("cd '" VELMORIA_RUN_DIR "' && sha256sum world90.wld shards.wld >" + Q("sums.txt")).c_str()), 0);
+    const std::vector<std::string> sums = LINES(READ(PATH("sums.txt")));
+    ASSERT_EQ(sums.size(), 2u);
+    const std::string line = LINES(READ(PATH("built-in.jsonl")))[0];
+    EXPECT_NE(line.find("\"version\":{\"program\":\"2.0\",\"build\":\""), std::string::npos) << line;
+    // The built-in world is the world of world90.wld, byte for byte.
+    EXPECT_NE(line.find("\"world\":{\"name\":\"World 1990\",\"file\":\"world90.wld\",\"sha256\":\"" + sums[0].substr(0, 64)),
+              std::string::npos)
+        << line;
+    EXPECT_NE(READ(PATH("shards.jsonl")).find("\"file\":\"shards.wld\",\"sha256\":\"" + sums[1].substr(0, 64)),
+              std::string::npos);
+
+    // The same bytes are the same world, whatever file they were read from.
+    ASSERT_EQ(LAB("report " + Q("built-in.jsonl") + " " + Q("file.jsonl")), 0) << ERRORS();
+    EXPECT_NE(READ(PATH("out.txt")).find("games 3,"), std::string::npos) << READ(PATH("out.txt"));
+    // Another world is another group: refused, the differing field named.
+    EXPECT_EQ(LAB("report " + Q("built-in.jsonl") + " " + Q("shards.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("the results hold 2 groups that differ in world: report each with --groups, or pool them "
+                            "with --pool"),
+              std::string::npos)
+        << ERRORS();
+    ASSERT_EQ(LAB("play " + SMALL + "--games 2 --jobs 1 --round-limit 60 --out " + Q("other.jsonl")), 0) << ERRORS();
+    EXPECT_EQ(LAB("report " + Q("built-in.jsonl") + " " + Q("shards.jsonl") + " " + Q("other.jsonl")), 1);
+    EXPECT_NE(ERRORS().find("3 groups that differ in world, options.round_limit:"), std::string::npos) << ERRORS();
+
+    ASSERT_EQ(LAB("report --pool " + Q("built-in.jsonl") + " " + Q("shards.jsonl")), 0) << ERRORS();
+    EXPECT_NE(READ(PATH("out.txt")).find("pooled from 2 groups (--pool)\ngames 6,"), std::string::npos)
+        << READ(PATH("out.txt"));
+    ASSERT_EQ(LAB("report --groups " + Q("built-in.jsonl") + " " + Q("shards.jsonl")), 0) << ERRORS();
+    const std::string both = READ(PATH("out.txt"));
+    EXPECT_NE(both.find("group 1 of 2\nprogram 2.0"), std::string::npos) << both;
+    EXPECT_NE(both.find("group 2 of 2\nprogram 2.0"), std::string::npos) << both;
+    EXPECT_NE(both.find("world The Shattered"), std::string::npos) << both;
+
+    // A line from before the lab named its program reads as of an unknown one.
+    ASSERT_EQ(LAB("play " + SMALL + "--games 1 --jobs 1 --seeds consecutive --first-seed 9 --out " + Q("new.jsonl")), 0);
+    std::string old = LINES(READ(PATH("new.jsonl")))[0];
+    old.erase(old.find(",\"rotation\""), old.find(",\"options\"") - old.find(",\"rotation\""));
+    old.erase(old.find(",\"seeds\""), old.find("},\"styles\":[") - old.find(",\"seeds\""));
+    std::ofstream(PATH("old.jsonl")) << old << '\n';
+    ASSERT_EQ(LAB("report " + Q("old.jsonl")), 0) << ERRORS() << old;
+    EXPECT_NE(READ(PATH("out.txt")).find("program unknown (build unknown), world unknown"), std::string::npos)
+        << READ(PATH("out.txt"));
+    EXPECT_NE(READ(PATH("out.txt")).find("\"seeds\":\"consecutive\",\"design\":\"single\""), std::string::npos);
+}
+
+TEST_F(LAB_PROGRAM, JsonReportKeepsItsSchema) {
+    ASSERT_EQ(LAB("play " + SMALL + "--games 12 --jobs 2 --round-limit 40 --out " + Q("r.jsonl")), 0)
+        << ERRORS();
+    ASSERT_EQ(LAB("report --json " + Q("r.jsonl")), 0) << ERRORS();
+    const nlohmann::json j = nlohmann::json::parse(READ(PATH("out.txt")));
+    EXPECT_EQ(j["schema"], "velmoria-lab-report/1");
+    ASSERT_EQ(j["groups"].size(), 1u);
+    const nlohmann::json& g = j["groups"][0];
+    for (const char* key : {"version", "world", "options", "games", "won", "stalled", "seats", "characteristics",
+                            "styles", "head_to_head", "length"})
+        EXPECT_TRUE(g.contains(key)) << key;
+    EXPECT_EQ(g["games"], 12);
+    auto share = [](const nlohmann::json& s) {
+        if (!s.is_object() || !s["n"].is_number_integer() || !s["k"].is_number_integer()) return false;
+        if (s["n"] == 0) return s["share"].is_null() && s["low95"].is_null() && s["high95"].is_null();
+        const double v = s["share"], low = s["low95"], high = s["high95"];
+        return low <= v && v <= high && v == static_cast<double>(s["k"]) / static_cast<double>(s["n"]);
+    };
+    EXPECT_TRUE(share(g["stalled"])) << g["stalled"];
+    EXPECT_EQ(g["stalled"]["n"], 12);
+    int64_t wins = 0;
+    ASSERT_EQ(g["seats"].size(), 4u);
+    for (const auto& seat : g["seats"]) {
+        EXPECT_TRUE(share(seat["all"]) && share(seat["decided"])) << seat;
+        EXPECT_EQ(seat["all"]["n"], 12);
+        EXPECT_EQ(seat["decided"]["n"], g["won"]);
+        wins += seat["all"]["k"].get<int64_t>();
+    }
+    EXPECT_EQ(wins, g["won"]);
+    ASSERT_EQ(g["characteristics"].size(), 4u);
+    for (const auto& c : g["characteristics"]) {
+        ASSERT_EQ(c["values"].size(), 4u);
+        int64_t players = 0;
+        for (const auto& v : c["values"]) {
+            EXPECT_TRUE(share(v["all"]) && share(v["decided"]) && share(v["stalled"])) << v;
+            players += v["all"]["n"].get<int64_t>();
+            if (!v["rating"].is_null())
+                for (const char* key : {"log_strength", "se", "low95", "high95", "pairs"})
+                    EXPECT_TRUE(v["rating"][key].is_number()) << key;
+        }
+        EXPECT_EQ(players, 48);
+    }
+    for (const auto& s : g["styles"]) EXPECT_EQ(s["style"].size(), 4u);
+    for (const char* name : {"rounds", "turns"})
+        for (const char* key : {"games", "quartile1", "median", "quartile3"})
+            EXPECT_TRUE(g["length"][name].contains(key)) << name << " " << key;
+
+    // The CSV: one measure a row, every row of the header's fourteen columns.
+    ASSERT_EQ(LAB("report --csv " + Q("r.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> rows = LINES(READ(PATH("out.txt")));
+    auto fields = [](const std::string& row) {
+        std::vector<std::string> out(1);
+        bool quoted = false;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (row[i] == '"' && quoted && i + 1 < row.size() && row[i + 1] == '"') {
+                out.back() += '"';
+                ++i;
+            } else if (row[i] == '"') {
+                quoted = !quoted;
+            } else if (row[i] == ',' && !quoted) {
+                out.emplace_back();
+            } else {
+                out.back() += row[i];
+            }
+        }
+        return out;
+    };
+    std::set<std::string> measures;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> f = fields(rows[i]);
+        ASSERT_EQ(f.size(), 14u) << rows[i];
+        EXPECT_EQ(nlohmann::json::parse(f[5]), g["options"]);
+        measures.insert(f[6]);
+    }
+    EXPECT_EQ(measures, (std::set<std::string>{"stall_share", "win_share", "rating", "ahead_share", "rounds_quartile1",
+                                               "rounds_median", "rounds_quartile3", "turns_quartile1", "turns_median",
+                                               "turns_quartile3"}))
+        << "a new measure belongs in docs/lab.md";
+}
+
+// The most memory the report took for a file of `games` games, in KiB.
+long REPORT_MEMORY(const std::string& file) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(VELMORIA_LAB_PROGRAM, VELMORIA_LAB_PROGRAM, "report", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
+}
+
+TEST_F(LAB_PROGRAM, ReportMemoryDoesNotGrowWithTheGamesBeyondASmallEntryEach) {
+    ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 20 --jobs 2 --round-limit 40 --out " + Q("r.jsonl")), 0)
+        << ERRORS();
+    const std::vector<std::string> lines = LINES(READ(PATH("r.jsonl")));
+    // Games of their own: the lines of the run again and again under other numbers and seeds.
+    auto write = [&](const std::string& name, int games) {
+        std::ofstream out(PATH(name));
+        for (int g = 0; g < games; ++g) {
+            std::string line = lines[static_cast<size_t>(g) % lines.size()];
+            const size_t seed = line.find("\"seed\":") + 7;
+            line.replace(seed, line.find(',', seed) - seed, std::to_string(g));
+            out << line << '\n';
+        }
+    };
+    write("small.jsonl", 2000);
+    write("large.jsonl", 20000);
+    const long small = REPORT_MEMORY(PATH("small.jsonl")), large = REPORT_MEMORY(PATH("large.jsonl"));
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    // 18,000 games more: a few hundred KiB for the entries that find repeated
+    // games. Holding the games took some 1.7 KiB each, 30 MiB in all.
+    EXPECT_LT(large - small, 3 * 1024) << small << " KiB for 2,000 games, " << large << " KiB for 20,000";
+}
+
+TEST_F(LAB_PROGRAM, RotatedDesignPlaysEverySeedInEverySeating) {
+    const std::string play = "play --players 3 --win 20 --round-limit 60 --jobs 2 --design rotate --style 1=1,1,1,1 "
+                             "--style 2=2,2,2,2 --style 3=3,3,3,3 ";
+    EXPECT_EQ(LAB(play + "--games 4"), 2);
+    EXPECT_NE(ERRORS().find("--design rotate plays each seed 3 times: --games takes a multiple of 3"), std::string::npos)
+        << ERRORS();
+    ASSERT_EQ(LAB(play + "--games 6 --out " + Q("rot.jsonl")), 0) << ERRORS();
+    const std::vector<std::string> lines = LINES(READ(PATH("rot.jsonl")));
+    ASSERT_EQ(lines.size(), 6u);
+    for (size_t g = 0; g < 6; ++g) {
+        EXPECT_EQ(SEED_OF(lines[g]), MIX_SEED(static_cast<uint32_t>(1 + g / 3))) << lines[g];
+        EXPECT_NE(lines[g].find("\"rotation\":" + std::to_string(g % 3) + ","), std::string::npos) << lines[g];
+        const int first = static_cast<int>(g % 3) + 1;
+        EXPECT_NE(lines[g].find("\"styles\":[[" + std::string(4, static_cast<char>('0' + first)).insert(1, ",").insert(3, ",").insert(5, ",")),
+                  std::string::npos)
+            << lines[g];
+    }
+    // Every style played every seat once a seed: six times each; all meet in every game.
+    ASSERT_EQ(LAB("report --json " + Q("rot.jsonl")), 0) << ERRORS();
+    const nlohmann::json g = nlohmann::json::parse(READ(PATH("out.txt")))["groups"][0];
+    ASSERT_EQ(g["styles"].size(), 3u);
+    for (const auto& s : g["styles"]) EXPECT_EQ(s["all"]["n"], 6) << s;
+    ASSERT_EQ(g["head_to_head"].size(), 6u);
+    for (const auto& h : g["head_to_head"]) EXPECT_LE(h["ahead"]["n"], 6) << h;
+}
+
+TEST_F(LAB_PROGRAM, VersusPairsTheSeedsAndStopsWhereItsTestDecides) {
+    const std::string versus = "versus 2,1,1,1 3,1,1,1 --round-limit 300 --max-games 400 ";
+    ASSERT_EQ(LAB(versus + "--jobs 3 --out " + Q("v.jsonl")), 0) << ERRORS();
+    const std::string out = READ(PATH("out.txt"));
+    const size_t at = out.find("verdict: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string verdict = out.substr(at);
+    EXPECT_NE(out.find("alpha 5%, beta 5%; stops at a log-likelihood ratio of -2.944 or 2.944"), std::string::npos) << out;
+    const long games = std::stol(verdict.substr(verdict.find(" after ") + 7));
+    const std::vector<std::string> lines = LINES(READ(PATH("v.jsonl")));
+    ASSERT_EQ(static_cast<long>(lines.size()), games) << "the lines of the games weighed, no more";
+    ASSERT_EQ(games % 2, 0);
+    for (size_t g = 0; g + 1 < lines.size(); g += 2) {
+        EXPECT_EQ(SEED_OF(lines[g]), SEED_OF(lines[g + 1]));
+        EXPECT_NE(lines[g].find("\"styles\":[[2,1,1,1],[3,1,1,1]]"), std::string::npos) << lines[g];
+        EXPECT_NE(lines[g + 1].find("\"styles\":[[3,1,1,1],[2,1,1,1]]"), std::string::npos) << lines[g + 1];
+    }
+    // The verdict, and the games it took, do not depend on the jobs.
+    ASSERT_EQ(LAB(versus + "--jobs 1"), 0) << ERRORS();
+    EXPECT_EQ(READ(PATH("out.txt")), out);
+    EXPECT_EQ(LAB("versus 2,1,1,1 5,1,1,1"), 2);
+    EXPECT_NE(ERRORS().find("velmoria-lab: versus B: --style values run from 1 to 4"), std::string::npos) << ERRORS();
+}
+
+TEST_F(LAB_PROGRAM, ParallelScriptShowsProgressOnATerminal) {
+    const std::string command = "cd '" VELMORIA_RUN_DIR "' && LAB='" VELMORIA_LAB_PROGRAM "' script -q -e -c \"bash '"
+                                VELMORIA_SOURCE_DIR "/scripts/lab-parallel.sh' " + Q("shards") + " 2 " + SMALL +
+                                "--games 6 --round-limit 200\" /dev/null >" + Q("terminal.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << READ(PATH("terminal.txt"));
+    EXPECT_NE(READ(PATH("terminal.txt")).find("\r6/6 games  "), std::string::npos) << READ(PATH("terminal.txt"));
 }
 
 }  // namespace
