@@ -323,11 +323,7 @@ std::string RATING_COLUMNS(const JSON& r) {
                   FORMAT("%+.3f..%+.3f", r["low95"].get<double>(), r["high95"].get<double>()).c_str());
 }
 
-std::string STYLE_TEXT(const JSON& style) {
-    std::string s;
-    for (const JSON& v : style) s += (s.empty() ? "" : ",") + std::to_string(v.get<int>());
-    return s;
-}
+std::string STYLE_TEXT(const JSON& style) { return ::STYLE_TEXT(style.get<LAB_STYLE>()); }
 
 std::string TEXT_REPORT(const JSON& g) {
     std::string out;

@@ -119,6 +119,15 @@ bool PARSE_OPTIONS(const JSON& j, LAB_OPTIONS& o, std::string& reason) {
 
 std::string OPTIONS_JSON(const LAB_OPTIONS& options) { return OPTIONS_OBJECT(options).dump(); }
 
+std::string STYLE_TEXT(const LAB_STYLE& style) {
+    std::string text;
+    for (uint8_t v : style) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(v);
+    }
+    return text;
+}
+
 std::string PROGRAM_VERSION() { return VELMORIA_LAB_PROGRAM_VERSION; }
 std::string PROGRAM_BUILD() { return VELMORIA_LAB_BUILD; }
 

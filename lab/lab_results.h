@@ -14,6 +14,9 @@ std::string OPTIONS_JSON(const LAB_OPTIONS& options);
 // One result line, without its line end.
 std::string RESULT_LINE(const LAB_OPTIONS& options, const LAB_RESULT& result);
 
+// A style as "attack,placement,initial,retreat".
+std::string STYLE_TEXT(const LAB_STYLE& style);
+
 // The program that plays a result line: its version and the commit it was built from.
 std::string PROGRAM_VERSION();
 std::string PROGRAM_BUILD();

@@ -31,12 +31,6 @@ namespace {
 
 void SAY(const std::string& message) { std::fprintf(stderr, "velmoria-lab: %s\n", ESCAPED(message).c_str()); }
 
-std::string STYLE_TEXT(const LAB_STYLE& s) {
-    std::string text;
-    for (uint8_t v : s) text += (text.empty() ? "" : ",") + std::to_string(v);
-    return text;
-}
-
 // +1 when seat a finished ahead of seat b, -1 behind, 0 level.
 int AHEAD(const LAB_RESULT& r, size_t a, size_t b) {
     auto place = [&](size_t p) -> int64_t {
