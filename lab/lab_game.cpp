@@ -141,7 +141,7 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
         error = "cannot read the world file " + options.WORLD;
         return false;
     }
-    WORLD_STAMP = {std::string(WORLD_NAME), options.WORLD.empty() ? std::string(WORLD_FILE_NAME) : options.WORLD, sha};
+    WORLD_STAMP = {std::string(WORLD_NAME), std::string(WORLD_FILE_NAME), sha};
 
     if (options.PLAYERS < 2 || options.PLAYERS > ABS_MAX_PLAYER) {
         error = "--players takes a number from 2 to 10";

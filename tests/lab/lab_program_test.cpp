@@ -508,9 +508,10 @@ TEST_F(LAB_PROGRAM, JsonReportKeepsItsSchema) {
         for (const auto& v : c["values"]) {
             EXPECT_TRUE(share(v["all"]) && share(v["decided"]) && share(v["stalled"])) << v;
             players += v["all"]["n"].get<int64_t>();
-            if (!v["rating"].is_null())
+            if (!v["rating"].is_null()) {
                 for (const char* key : {"log_strength", "se", "low95", "high95", "pairs"})
                     EXPECT_TRUE(v["rating"][key].is_number()) << key;
+            }
         }
         EXPECT_EQ(players, 48);
     }
@@ -567,7 +568,17 @@ long REPORT_MEMORY(const std::string& file) {
     return usage.ru_maxrss;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
 TEST_F(LAB_PROGRAM, ReportMemoryDoesNotGrowWithTheGamesBeyondASmallEntryEach) {
+    // The sanitizer keeps what is freed for a while, and so grows with the work done.
+    if (ADDRESS_SANITIZER) GTEST_SKIP() << "memory is measured without the address sanitizer";
     ASSERT_EQ(LAB("play " + SMALL + "--random-styles --games 20 --jobs 2 --round-limit 40 --out " + Q("r.jsonl")), 0)
         << ERRORS();
     const std::vector<std::string> lines = LINES(READ(PATH("r.jsonl")));
