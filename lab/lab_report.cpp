@@ -135,48 +135,55 @@ void SCORE_GAME(GROUP& g, const LAB_RESULT& r) {
     g.STYLE_RATINGS.SCORE(styles, places);
 }
 
-// The games met so far, each as one small entry: which run it belongs to, its
-// seed and seating, a digest of its outcome and where it was first read. Open
-// addressing keeps it at 24 bytes a slot, with at most 7 slots in 8 taken.
+// The games met so far, one word each: the run it belongs to, its seating and
+// seed, whether the second pass has met it, and 19 bits of a digest of its
+// outcome (two results of one game that differ go unseen once in half a
+// million). Open addressing with at most 7 slots in 8 taken: 100,000 games
+// take 1 MiB, a million 16.
 class GAME_TABLE {
 public:
-    struct ENTRY {
-        uint64_t KEY = 0;     // run << 40 | rotation << 32 | seed, plus one (0 is empty)
-        uint64_t DIGEST = 0;
-        uint32_t LINE = 0;
-        uint32_t FILE = 0;
-    };
-    // The entry of `key`, made with the rest of `entry` when new (`fresh` then true).
-    ENTRY& FIND(const ENTRY& entry, bool& fresh) {
-        if ((used_ + 1) * 8 >= slots_.size() * 7) GROW();
-        ENTRY& e = SLOT(entry.KEY);
-        fresh = e.KEY == 0;
-        if (fresh) {
-            e = entry;
-            ++used_;
-        }
-        return e;
+    static constexpr int RUN_BITS = 8, ROTATION_BITS = 4, DIGEST_BITS = 19;
+    static constexpr size_t MAX_RUNS = (size_t{1} << RUN_BITS) - 1;
+    // The game's identity: never 0, which marks an empty slot.
+    static uint64_t KEY(size_t run, int16_t rotation, uint32_t seed) {
+        return (static_cast<uint64_t>(run + 1) << (32 + ROTATION_BITS)) | (static_cast<uint64_t>(rotation) << 32) | seed;
     }
-    const ENTRY* LOOK(uint64_t key) const {
-        if (slots_.empty()) return nullptr;
-        const ENTRY& e = const_cast<GAME_TABLE*>(this)->SLOT(key);
-        return e.KEY == key ? &e : nullptr;
+    // False when the game was met before, with `same` telling whether its outcome agreed.
+    bool ADD(uint64_t key, uint64_t digest, bool& same) {
+        if ((used_ + 1) * 8 >= slots_.size() * 7) GROW();
+        uint64_t& slot = SLOT(key);
+        if (slot != 0) {
+            same = (slot & DIGEST_MASK) == (digest & DIGEST_MASK);
+            return false;
+        }
+        slot = (key << (DIGEST_BITS + 1)) | (digest & DIGEST_MASK);
+        ++used_;
+        return true;
+    }
+    // The second pass: true the first time it meets the game.
+    bool FIRST_SCORE(uint64_t key) {
+        if (slots_.empty()) return false;
+        uint64_t& slot = SLOT(key);
+        if (slot == 0 || (slot & SCORED) != 0) return false;
+        slot |= SCORED;
+        return true;
     }
 
 private:
-    ENTRY& SLOT(uint64_t key) {
-        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    static constexpr uint64_t DIGEST_MASK = (uint64_t{1} << DIGEST_BITS) - 1;
+    static constexpr uint64_t SCORED = uint64_t{1} << DIGEST_BITS;
+    uint64_t& SLOT(uint64_t key) {
         const size_t mask = slots_.size() - 1;
-        for (size_t i = static_cast<size_t>(h >> 20) & mask;; i = (i + 1) & mask)
-            if (slots_[i].KEY == key || slots_[i].KEY == 0) return slots_[i];
+        for (size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; i = (i + 1) & mask)
+            if (slots_[i] == 0 || (slots_[i] >> (DIGEST_BITS + 1)) == key) return slots_[i];
     }
     void GROW() {
-        std::vector<ENTRY> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, ENTRY{});
-        for (const ENTRY& e : old)
-            if (e.KEY != 0) SLOT(e.KEY) = e;
+        std::vector<uint64_t> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        for (uint64_t e : old)
+            if (e != 0) SLOT(e >> (DIGEST_BITS + 1)) = e;
     }
-    std::vector<ENTRY> slots_;
+    std::vector<uint64_t> slots_;
     size_t used_ = 0;
 };
 
@@ -610,7 +617,6 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
     std::vector<size_t> group_of_run;
     std::vector<GROUP> groups;
     GAME_TABLE table;
-    bool conflict = false;
     std::map<std::string, size_t> identities;  // the group fields -> the run's number
     auto run_of = [&](const LAB_RECORD& record) -> size_t {
         // Most lines are of a run met before: found by what they say, not by their fields.
@@ -642,9 +648,9 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
         group_of_run.push_back(groups.size() - 1);
         return run;
     };
-    auto key_of = [](size_t run, const LAB_RESULT& r) {
-        return ((static_cast<uint64_t>(run) << 40) | (static_cast<uint64_t>(r.ROTATION) << 32) | r.SEED) + 1;
-    };
+    auto key_of = [](size_t run, const LAB_RESULT& r) { return GAME_TABLE::KEY(run, r.ROTATION, r.SEED); };
+    // Games met twice with another outcome, and where they were met again.
+    std::map<uint64_t, std::vector<std::string>> conflicts;
 
     for (size_t f = 0; f < plan.FILES.size(); ++f) {
         const std::string& file = plan.FILES[f];
@@ -654,19 +660,15 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
                               file,
                               [&](LAB_RECORD& record, int64_t line) {
                                   const size_t run = run_of(record);
-                                  if (run >= (size_t{1} << 23)) throw std::runtime_error("too many different runs");
-                                  bool fresh = false;
-                                  const GAME_TABLE::ENTRY& e =
-                                      table.FIND({key_of(run, record.RESULT), OUTCOME_DIGEST(record.RESULT),
-                                                  static_cast<uint32_t>(line), static_cast<uint32_t>(f)},
-                                                 fresh);
-                                  if (!fresh) {
-                                      if (e.DIGEST != OUTCOME_DIGEST(record.RESULT)) {
-                                          SAY(file + " line " + std::to_string(line) + ": the game of seed " +
-                                              std::to_string(record.RESULT.SEED) + " has another result in " +
-                                              plan.FILES[e.FILE] + " line " + std::to_string(e.LINE));
-                                          conflict = true;
-                                      }
+                                  if (run >= GAME_TABLE::MAX_RUNS)
+                                      throw std::runtime_error("results of more than " +
+                                                               std::to_string(GAME_TABLE::MAX_RUNS) +
+                                                               " different runs: report them in parts");
+                                  bool same = true;
+                                  if (!table.ADD(key_of(run, record.RESULT), OUTCOME_DIGEST(record.RESULT), same)) {
+                                      if (!same)
+                                          conflicts[key_of(run, record.RESULT)].push_back(
+                                              file + " line " + std::to_string(line));
                                       return;
                                   }
                                   GROUP& g = groups[group_of_run[run]];
@@ -683,7 +685,22 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
             return 1;
         }
     }
-    if (conflict) {
+    if (!conflicts.empty()) {
+        // Where each of those games was met first: looked for again, as the table keeps no places.
+        std::map<uint64_t, std::string> first;
+        for (size_t f = 0; f < plan.FILES.size() && first.size() < conflicts.size(); ++f)
+            FOR_EACH_RESULT(
+                plan.FILES[f],
+                [&](LAB_RECORD& record, int64_t line) {
+                    const uint64_t key = key_of(run_of(record), record.RESULT);
+                    if (conflicts.contains(key) && !first.contains(key))
+                        first[key] = plan.FILES[f] + " line " + std::to_string(line);
+                },
+                [](const RESULTS_FILE_PROBLEM&) {});
+        for (const auto& [key, places] : conflicts)
+            for (const std::string& where : places)
+                SAY(where + ": the game of seed " + std::to_string(static_cast<uint32_t>(key)) +
+                    " has another result in " + first[key]);
         SAY("results that disagree: no report");
         return 1;
     }
@@ -718,11 +735,9 @@ int RUN_REPORT(const REPORT_PLAN& plan) {
     for (size_t f = 0; f < plan.FILES.size(); ++f)
         if (!FOR_EACH_RESULT(
                 plan.FILES[f],
-                [&](LAB_RECORD& record, int64_t line) {
+                [&](LAB_RECORD& record, int64_t) {
                     const size_t run = run_of(record);
-                    const GAME_TABLE::ENTRY* e = table.LOOK(key_of(run, record.RESULT));
-                    if (e != nullptr && e->FILE == f && e->LINE == line)
-                        SCORE_GAME(groups[group_of_run[run]], record.RESULT);
+                    if (table.FIRST_SCORE(key_of(run, record.RESULT))) SCORE_GAME(groups[group_of_run[run]], record.RESULT);
                 },
                 [](const RESULTS_FILE_PROBLEM&) {})) {
             SAY("cannot read " + plan.FILES[f]);

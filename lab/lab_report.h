@@ -5,8 +5,8 @@
 // and over the decided ones, stalled shares, ratings from the finishing order,
 // head-to-head counts and game length. The files are read as a stream, twice
 // (the ratings' intervals need a second look at every game): the sums are per
-// group, and each game keeps only a small entry that finds it again when it
-// turns up in another file.
+// group, and each game keeps only one word that finds it again when it turns
+// up in another file.
 #include <cstdint>
 #include <string>
 #include <vector>
