@@ -1,8 +1,5 @@
 #include "lab/lab_game.h"
 
-#include <openssl/evp.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "ai/region_cursor.h"
@@ -11,6 +8,7 @@
 #include "game/turn_cycle.h"
 #include "game/view.h"
 #include "game/world_file.h"
+#include "lab/lab_digest.h"
 #include "platform/machine.h"
 #include "platform/system.h"
 #include "platform/unattended.h"
@@ -56,51 +54,11 @@ void SET_UP_STYLES(const LAB_OPTIONS& options) {
 
 LAB_WORLD_STAMP WORLD_STAMP;
 
-// SHA-256 of bytes, in hex, through OpenSSL's digest interface.
-class SHA256_SUM {
-public:
-    SHA256_SUM() : ctx_(EVP_MD_CTX_new()) { ok_ = ctx_ != nullptr && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1; }
-    ~SHA256_SUM() { EVP_MD_CTX_free(ctx_); }
-    SHA256_SUM(const SHA256_SUM&) = delete;
-    SHA256_SUM& operator=(const SHA256_SUM&) = delete;
-    void ADD(const void* data, size_t size) { ok_ = ok_ && EVP_DigestUpdate(ctx_, data, size) == 1; }
-    bool HEX(std::string& hex) {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return false;
-        static const char* const DIGITS = "0123456789abcdef";
-        hex.clear();
-        for (unsigned int i = 0; i < size; ++i) {
-            hex += DIGITS[digest[i] >> 4];
-            hex += DIGITS[digest[i] & 15];
-        }
-        return true;
-    }
-
-private:
-    EVP_MD_CTX* ctx_;
-    bool ok_ = false;
-};
-
-bool SHA256_OF_FILE(const std::string& path, std::string& hex) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
-    SHA256_SUM sum;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) sum.ADD(buffer, n);
-    const bool read_well = std::ferror(in) == 0;
-    std::fclose(in);
-    return read_well && sum.HEX(hex);
-}
-
 // The built-in world as its world file holds it.
 bool SHA256_OF_BUILT_IN_WORLD(std::string& hex) {
     std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
     ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
-    SHA256_SUM sum;
-    sum.ADD(bytes.data(), bytes.size());
-    return sum.HEX(hex);
+    return SHA256_OF_BYTES(bytes.data(), bytes.size(), hex);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #   bash scripts/lab-slurm-test.sh LAB
 #
 # LAB is the velmoria-lab to run. Exit 0 passed, 1 failed, 77 skipped (no Slurm
-# or munge installed; scripts/deps.sh installs them).
+# or munge installed, as scripts/deps.sh installs them, or not run as root).
 set -euo pipefail
 lab="$(realpath "${1:?usage: lab-slurm-test.sh LAB}")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,6 +20,10 @@ for tool in munged slurmctld slurmd sbatch squeue sacct; do
   fi
 done
 PATH="$PATH:/usr/sbin"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "lab-slurm-test: the node daemon runs jobs as their users and needs root; skipped"
+  exit 77
+fi
 
 work="$(mktemp -d /tmp/velmoria-slurm.XXXXXX)"
 pids=()
