@@ -87,12 +87,12 @@ int RUN(int argc, char** argv) {
     play->add_option("--style", styles, "player P's characteristics, P=attack,placement,initial,retreat (1-4 each); repeatable")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     ADD_NUMBER_OPTION(*play, "--games", plan.GAMES, "number of games")->capture_default_str();
-    ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "S: game g plays a mix of S+g (--seeds mixed) or S+g")->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
         ->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--jobs", plan.JOBS, "games played at once (default: every core)");
     play->add_option("--seeds", plan.OPTIONS.SEEDS,
-                     "mixed: game g plays a mix of S and g; consecutive: seed S+g (as runs before the mix)")
+                     "mixed: game g plays a mix of S+g; consecutive: seed S+g (as runs before the mix)")
         ->capture_default_str();
     play->add_option("--design", plan.OPTIONS.DESIGN,
                      "single: one game a seed; rotate: each seed once in every seating of the characteristics")
@@ -117,7 +117,7 @@ int RUN(int argc, char** argv) {
     ADD_NUMBER_OPTION(*vs, "--move", versus.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
     vs->add_flag("--retreat", versus.OPTIONS.RETREAT, "allow defending armies to retreat");
     vs->add_flag("--random-styles", versus.OPTIONS.RANDOM_STYLES, "draw the other players' characteristics from each seed");
-    ADD_NUMBER_OPTION(*vs, "--first-seed", versus.FIRST_SEED, "seed S of the first pair")->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--first-seed", versus.FIRST_SEED, "S: pair k plays a mix of S+k (--seeds mixed) or S+k")->capture_default_str();
     vs->add_option("--seeds", versus.OPTIONS.SEEDS, "mixed or consecutive, as for play")->capture_default_str();
     ADD_NUMBER_OPTION(*vs, "--round-limit", versus.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
         ->capture_default_str();

@@ -137,10 +137,11 @@ report=$(sbatch --parsable "$here/lab-slurm.sbatch" report)
 wait_jobs "$report"
 [ "$(job_state "$report")" = "FAILED" ] || fail "the report of a run with a shard missing ended $(job_state "$report")"
 grep -q "shards missing or unfinished: 2 of 3" "$OUT/missing.txt" || fail "the report job did not name shard 2"
-again=$(sbatch --parsable --array=2 "$here/lab-slurm.sbatch" "${play[@]}")
+again=$(sbatch --parsable --array=2 --cpus-per-task=2 "$here/lab-slurm.sbatch" "${play[@]}")
 report=$(sbatch --parsable --dependency=afterany:"$again" "$here/lab-slurm.sbatch" report)
 wait_jobs "$again,$report"
 [ "$(job_state "$report")" = "COMPLETED" ] || fail "the report after the resubmission ended $(job_state "$report")"
 cmp -s "$work/whole.txt" "$OUT/report.txt" || fail "the report after the resubmission differs from one run's"
 grep -q '"game":1,' "$OUT/shard-2.jsonl" || fail "the resubmitted task did not play shard 2 of 3"
+grep -q "velmoria-lab: shard 2 of 3, 2 jobs" velmoria-lab-*.log || fail "the resubmitted task did not play with its 2 CPUs"
 echo "lab-slurm-test: passed (a real single-node Slurm: array of 3, report job, one task resubmitted)"

@@ -75,6 +75,7 @@ echo "$shards" > "$out/shards.$SLURM_ARRAY_TASK_ID" && mv "$out/shards.$SLURM_AR
 # Shard K of N plays game g only when g mod N = K - 1, so the array's tasks
 # share the games out between them without overlap.
 k="$SLURM_ARRAY_TASK_ID"
+echo "velmoria-lab: shard $k of $shards, ${SLURM_CPUS_PER_TASK:-1} jobs"
 rm -f "$out/shard-$k.done"
 "$lab" play "$@" \
   --shard "$k/$shards" \

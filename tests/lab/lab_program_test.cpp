@@ -650,6 +650,17 @@ TEST_F(LAB_PROGRAM, VersusPairsTheSeedsAndStopsWhereItsTestDecides) {
     EXPECT_EQ(READ(PATH("out.txt")), out);
     EXPECT_EQ(LAB("versus 2,1,1,1 5,1,1,1"), 2);
     EXPECT_NE(ERRORS().find("velmoria-lab: versus B: --style values run from 1 to 4"), std::string::npos) << ERRORS();
+    // Its numbers are read as every number of the command line is, within their bounds.
+    for (const std::string option : {"--delta", "--alpha", "--beta", "--max-games", "--first-seed"})
+        for (const std::string value : {"0x10", "+5", "1e3", "''", "99999999999999999999"}) {
+            SCOPED_TRACE(option + " " + value);
+            EXPECT_EQ(LAB("versus 1,1,1,1 2,2,2,2 " + option + " " + value), 2);
+            EXPECT_EQ(ERRORS().rfind("velmoria-lab: " + option, 0), 0u) << ERRORS();
+        }
+    for (const std::string args : {"--delta 50", "--alpha 0", "--beta 50", "--max-games 3", "--players 11"}) {
+        EXPECT_EQ(LAB("versus 1,1,1,1 2,2,2,2 " + args), 2) << args;
+        EXPECT_EQ(LINES(ERRORS()).size(), 1u) << args << ": " << ERRORS();
+    }
 }
 
 TEST_F(LAB_PROGRAM, ParallelScriptShowsProgressOnATerminal) {
