@@ -334,11 +334,18 @@ std::string STYLE_TEXT(const JSON& style) { return ::STYLE_TEXT(style.get<LAB_ST
 
 std::string TEXT_REPORT(const JSON& g) {
     std::string out;
-    out += FORMAT("program %s (build %s), world %s (%s, sha256 %s)\n", g["version"]["program"].get<std::string>().c_str(),
-                  g["version"]["build"].get<std::string>().c_str(), g["world"]["name"].get<std::string>().c_str(),
-                  g["world"]["file"].get<std::string>().c_str(), g["world"]["sha256"].get<std::string>().c_str());
-    out += "options " + g["options"].dump() + "\n";
-    if (g.contains("pooled")) out += FORMAT("pooled from %zu groups (--pool)\n", g["pooled"].size());
+    auto header = [&](const JSON& id) {
+        out += FORMAT("program %s (build %s), world %s (%s, sha256 %s)\n", id["version"]["program"].get<std::string>().c_str(),
+                      id["version"]["build"].get<std::string>().c_str(), id["world"]["name"].get<std::string>().c_str(),
+                      id["world"]["file"].get<std::string>().c_str(), id["world"]["sha256"].get<std::string>().c_str());
+        out += "options " + id["options"].dump() + "\n";
+    };
+    if (g.contains("pooled")) {
+        out += FORMAT("pooled from %zu groups (--pool):\n", g["pooled"].size());
+        for (const JSON& id : g["pooled"]) header(id);
+    } else {
+        header(g);
+    }
     const JSON& stalled = g["stalled"];
     out += FORMAT("games %lld, won %lld, stalled at the round limit %lld (%s, 95%% interval %s-%s)\n\n",
                   g["games"].get<long long>(), g["won"].get<long long>(), stalled["k"].get<long long>(),
@@ -416,11 +423,13 @@ const char* const CSV_HEADER =
 // One measure a row. `n` is how many the estimate rests on, `k` how many of
 // them were counted (shares only), `estimate` the measure itself.
 std::string CSV_REPORT(const JSON& g, size_t index) {
-    const std::string lead = std::to_string(index) + "," + CSV_FIELD(g["version"]["program"].get<std::string>()) + "," +
-                             CSV_FIELD(g["version"]["build"].get<std::string>()) + "," +
-                             CSV_FIELD(g["world"]["name"].get<std::string>()) + "," +
-                             CSV_FIELD(g["world"]["sha256"].get<std::string>()) + "," + CSV_FIELD(g["options"].dump()) +
-                             ",";
+    // A pooled group is no one program or world: its options column lists what it pooled.
+    const bool pooled = g.contains("pooled");
+    auto field = [&](const JSON& v) { return pooled ? std::string("pooled") : CSV_FIELD(v.get<std::string>()); };
+    const std::string lead = std::to_string(index) + "," + field(g["version"]["program"]) + "," +
+                             field(g["version"]["build"]) + "," + field(g["world"]["name"]) + "," +
+                             field(g["world"]["sha256"]) + "," +
+                             CSV_FIELD(pooled ? g["pooled"].dump() : g["options"].dump()) + ",";
     std::string out;
     auto share_row = [&](const std::string& measure, const std::string& view, const std::string& item, const JSON& s) {
         out += lead + measure + "," + view + "," + CSV_FIELD(item) + "," + std::to_string(s["n"].get<int64_t>()) + "," +

@@ -452,8 +452,11 @@ TEST_F(LAB_PROGRAM, ResultsNameTheirProgramAndWorldAndTheReportPoolsNoGroupsThat
     EXPECT_NE(ERRORS().find("3 groups that differ in world, options.round_limit:"), std::string::npos) << ERRORS();
 
     ASSERT_EQ(LAB("report --pool " + Q("built-in.jsonl") + " " + Q("shards.jsonl")), 0) << ERRORS();
-    EXPECT_NE(READ(PATH("out.txt")).find("pooled from 2 groups (--pool)\ngames 6,"), std::string::npos)
-        << READ(PATH("out.txt"));
+    const std::string pooled = READ(PATH("out.txt"));
+    EXPECT_EQ(pooled.rfind("pooled from 2 groups (--pool):\nprogram 2.0", 0), 0u) << pooled;
+    EXPECT_NE(pooled.find("world World 1990"), std::string::npos) << pooled;
+    EXPECT_NE(pooled.find("world The Shattered"), std::string::npos) << pooled;
+    EXPECT_NE(pooled.find("\ngames 6,"), std::string::npos) << pooled;
     ASSERT_EQ(LAB("report --groups " + Q("built-in.jsonl") + " " + Q("shards.jsonl")), 0) << ERRORS();
     const std::string both = READ(PATH("out.txt"));
     EXPECT_NE(both.find("group 1 of 2\nprogram 2.0"), std::string::npos) << both;
