@@ -48,6 +48,15 @@ def setting(data):
     return text
 
 
+def compact(n):
+    """A count in at most four characters: 950, 27k, 1.2M."""
+    if n < 1000:
+        return str(n)
+    if n < 1_000_000:
+        return f"{n / 1000:.0f}k"
+    return f"{n / 1_000_000:.1f}M"
+
+
 def title(fig, what, data):
     fig.suptitle(f"{what}\n{setting(data)}", fontsize="medium")
 
@@ -99,13 +108,14 @@ def ratings(data, folder):
         above = [v["rating"]["high95"] - v["rating"]["log_strength"] for v in rated]
         ax.errorbar(x, y, yerr=[below, above], fmt="o", color="tab:purple", capsize=4)
         ax.axhline(0, color="grey", linewidth=1)
-        for v in rated:
-            ax.annotate(f"{v['rating']['pairs']} pairs", (v["value"], v["rating"]["high95"]), xytext=(0, 4),
-                        textcoords="offset points", ha="center", fontsize="x-small")
+        # The pairs each rating rests on, under its value where they cover nothing.
+        pairs = {v["value"]: v["rating"]["pairs"] for v in rated}
         ax.set_xticks([1, 2, 3, 4])
+        ax.set_xticklabels([f"{x}\n{compact(pairs[x])}" if x in pairs else str(x) for x in (1, 2, 3, 4)],
+                           fontsize="small")
         ax.set_xlim(0.4, 4.6)
         ax.set_title(ch["name"])
-        ax.set_xlabel("value")
+        ax.set_xlabel("value (n: pairs compared)")
     axes[0].set_ylabel("log-strength from the finishing order (95% interval)")
     title(fig, "Ratings per characteristic value (Bradley-Terry over the pairs of each finishing order)", data)
     fig.tight_layout()
