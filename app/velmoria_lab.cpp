@@ -19,6 +19,7 @@
 #include "app/number_option.h"
 #include "lab/lab_play.h"
 #include "lab/lab_report.h"
+#include "lab/lab_versus.h"
 #include "platform/host/terminal_text.h"
 
 namespace {
@@ -86,6 +87,18 @@ std::string ADD_TUNE(const std::string& text, LAB_OPTIONS& options) {
     return {};
 }
 
+// Every --tune of a command; false, with its one line said, at the first bad one.
+bool ADD_TUNES(const std::vector<std::string>& tunes, LAB_OPTIONS& options) {
+    for (const std::string& t : tunes) {
+        const std::string error = ADD_TUNE(t, options);
+        if (!error.empty()) {
+            std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string SET_SHARD(const std::string& text, PLAY_PLAN& plan) {
     std::array<int64_t, 2> v{};
     if (!READ_NUMBERS(text, "/", v) || v[1] < 1 || v[0] < 1 || v[0] > v[1])
@@ -120,19 +133,62 @@ int RUN(int argc, char** argv) {
     play->add_option("--tune", tunes, "set one of the challenger's weights, NAME=VALUE (docs/challenger.md); repeatable")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     ADD_NUMBER_OPTION(*play, "--games", plan.GAMES, "number of games")->capture_default_str();
-    ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "seed of game 0; game g plays seed S+g")->capture_default_str();
+    ADD_NUMBER_OPTION(*play, "--first-seed", plan.FIRST_SEED, "S: game g plays a mix of S+g (--seeds mixed) or S+g")->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--round-limit", plan.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
         ->capture_default_str();
     ADD_NUMBER_OPTION(*play, "--jobs", plan.JOBS, "games played at once (default: every core)");
+    play->add_option("--seeds", plan.OPTIONS.SEEDS,
+                     "mixed: game g plays a mix of S+g; consecutive: seed S+g (as runs before the mix)")
+        ->capture_default_str();
+    play->add_option("--design", plan.OPTIONS.DESIGN,
+                     "single: one game a seed; rotate: each seed once in every seating of the characteristics "
+                     "and challengers")
+        ->capture_default_str();
     play->add_option("--shard", shard, "play only game g with g mod N = K-1");
     play->add_option("--out", plan.OUT, "results file (default: standard output)");
     play->add_flag("--resume", plan.RESUME, "play only the games missing from the results file");
     play->add_option("--trace", plan.TRACE, "write the turn trace of the game (with --games 1)");
 
+    // Head to head: the styles are read as --style reads a player's.
+    VERSUS_PLAN versus;
+    std::string style_a, style_b;
+    CLI::App* vs = app.add_subcommand("versus", "play style A against style B on paired seeds until a sequential test decides");
+    vs->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    vs->add_option("A", style_a, "style A: attack,placement,initial,retreat, or challenger")->required();
+    vs->add_option("B", style_b, "style B")->required();
+    versus.OPTIONS.PLAYERS = 2;
+    vs->add_option("--world", versus.OPTIONS.WORLD, "world file to play on (default: the built-in world)");
+    ADD_NUMBER_OPTION(*vs, "--players", versus.OPTIONS.PLAYERS, "number of players, 2-10 (A and B in seats 1 and 2)")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--win", versus.OPTIONS.WIN, "regions to win (default: every region of the world)");
+    ADD_NUMBER_OPTION(*vs, "--move", versus.OPTIONS.MOVE, "armies to move at the end of a turn, 1-99")->capture_default_str();
+    vs->add_flag("--retreat", versus.OPTIONS.RETREAT, "allow defending armies to retreat");
+    vs->add_flag("--random-styles", versus.OPTIONS.RANDOM_STYLES, "draw the other players' characteristics from each seed");
+    ADD_NUMBER_OPTION(*vs, "--first-seed", versus.FIRST_SEED, "S: pair k plays a mix of S+k (--seeds mixed) or S+k")->capture_default_str();
+    vs->add_option("--seeds", versus.OPTIONS.SEEDS, "mixed or consecutive, as for play")->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--round-limit", versus.OPTIONS.ROUND_LIMIT, "rounds after which a game counts as stalled")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--jobs", versus.JOBS, "games played at once (default: every core)");
+    ADD_NUMBER_OPTION(*vs, "--max-games", versus.MAX_GAMES, "games after which the test gives up undecided")
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--delta", versus.DELTA, "H0 and H1: A's chance for a pair 50 minus and plus this many points", 1, 49)
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--alpha", versus.ALPHA, "chance in percent of deciding for A when H0 holds", 1, 49)
+        ->capture_default_str();
+    ADD_NUMBER_OPTION(*vs, "--beta", versus.BETA, "chance in percent of deciding for B when H1 holds", 1, 49)
+        ->capture_default_str();
+    std::vector<std::string> versus_tunes;
+    vs->add_option("--tune", versus_tunes, "set one of the challenger's weights, NAME=VALUE (docs/challenger.md); repeatable")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    vs->add_option("--out", versus.OUT, "write the games' result lines to this file");
+
     REPORT_PLAN report;
     CLI::App* rep = app.add_subcommand("report", "merge results files and print a table of win rates");
     rep->add_option("files", report.FILES, "results files (for example the shards of a run)")->required();
-    rep->add_flag("--csv", report.CSV, "write the report as CSV");
+    rep->add_flag("--csv", report.CSV, "write the report as CSV, one measure a row");
+    rep->add_flag("--json", report.JSON, "write the report as JSON (docs/lab.md gives its schema)");
+    rep->add_flag("--pool", report.POOL, "pool results of different programs, worlds or options into one report");
+    rep->add_flag("--groups", report.GROUPS, "report each program, world and set of options on its own");
     rep->add_option("--plots", report.PLOTS, "folder for PNG and SVG charts");
     ADD_NUMBER_OPTION(*rep, "--plot-seed", report.PLOT_SEED, "seed of the game whose region shares are charted (default: the first)");
     rep->add_option("--python", report.PYTHON, "the Python with matplotlib that draws the charts")->capture_default_str();
@@ -154,13 +210,7 @@ int RUN(int argc, char** argv) {
                 return 2;
             }
         }
-        for (const std::string& t : tunes) {
-            const std::string error = ADD_TUNE(t, plan.OPTIONS);
-            if (!error.empty()) {
-                std::fprintf(stderr, "velmoria-lab: %s\n", error.c_str());
-                return 2;
-            }
-        }
+        if (!ADD_TUNES(tunes, plan.OPTIONS)) return 2;
         if (!shard.empty()) {
             const std::string error = SET_SHARD(shard, plan);
             if (!error.empty()) {
@@ -172,6 +222,19 @@ int RUN(int argc, char** argv) {
         std::signal(SIGINT, STOP_AFTER_GAMES_IN_PROGRESS);
         std::signal(SIGTERM, STOP_AFTER_GAMES_IN_PROGRESS);
         return RUN_PLAY(plan);
+    }
+    if (vs->parsed()) {
+        for (const auto& [player, text] : {std::pair{1, &style_a}, std::pair{2, &style_b}}) {
+            const std::string error = ADD_STYLE(std::to_string(player) + "=" + *text, versus.OPTIONS);
+            if (!error.empty()) {
+                std::fprintf(stderr, "velmoria-lab: versus %s: %s\n", player == 1 ? "A" : "B", error.c_str());
+                return 2;
+            }
+        }
+        if (!ADD_TUNES(versus_tunes, versus.OPTIONS)) return 2;
+        std::signal(SIGINT, STOP_AFTER_GAMES_IN_PROGRESS);
+        std::signal(SIGTERM, STOP_AFTER_GAMES_IN_PROGRESS);
+        return RUN_VERSUS(versus);
     }
     return RUN_REPORT(report);
 }

@@ -9,6 +9,7 @@
 #include "game/turn_cycle.h"
 #include "game/view.h"
 #include "game/world_file.h"
+#include "lab/lab_digest.h"
 #include "platform/frontend/unattended.h"
 #include "platform/libraries/system.h"
 #include "platform/machine/machine.h"
@@ -45,7 +46,40 @@ void DRAW_PLAYER_STYLES() {
             GAME.PLAYER_ATTRIBS[player][attrib] = static_cast<uint8_t>(RANDOM(4) + 1);
 }
 
+// The characteristics as the setup form leaves them, with the options' own over them.
+void SET_UP_STYLES(const LAB_OPTIONS& options) {
+    if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
+    NEW_GAME_CHALLENGERS = 0;
+    for (int16_t player : options.CHALLENGERS) NEW_GAME_CHALLENGERS |= static_cast<uint16_t>(1U << player);
+    for (const auto& [player, style] : options.STYLES)
+        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];
+}
+
+LAB_WORLD_STAMP WORLD_STAMP;
+
+// The built-in world as its world file holds it.
+bool SHA256_OF_BUILT_IN_WORLD(std::string& hex) {
+    std::array<uint8_t, WORLD_RECORD_SIZE> bytes{};
+    ENCODE_WORLD_RECORD(CURRENT_WORLD_RECORD(), bytes);
+    return SHA256_OF_BYTES(bytes.data(), bytes.size(), hex);
+}
+
 }  // namespace
+
+const LAB_WORLD_STAMP& PREPARED_WORLD() { return WORLD_STAMP; }
+
+std::vector<LAB_STYLE> LAB_STYLES_OF(const LAB_OPTIONS& options, uint32_t seed) {
+    GAME = FRESH_GAME;
+    SET_FIXED_SEED(seed);
+    SET_UP_STYLES(options);
+    std::vector<LAB_STYLE> styles;
+    for (int16_t p = 1; p <= options.PLAYERS; ++p) {
+        LAB_STYLE s{};
+        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) s[k - 1] = GAME.PLAYER_ATTRIBS[p][k];
+        styles.push_back(s);
+    }
+    return styles;
+}
 
 bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
     WORLD_DATA_INIT();
@@ -63,6 +97,12 @@ bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error) {
         WORLD_FILE_NAME = std::filesystem::path(options.WORLD).filename().string();
     }
     FRESH_GAME = GAME;
+    std::string sha;
+    if (!(options.WORLD.empty() ? SHA256_OF_BUILT_IN_WORLD(sha) : SHA256_OF_FILE(options.WORLD, sha))) {
+        error = "cannot read the world file " + options.WORLD;
+        return false;
+    }
+    WORLD_STAMP = {std::string(WORLD_NAME), std::string(WORLD_FILE_NAME), sha};
 
     if (options.PLAYERS < 2 || options.PLAYERS > ABS_MAX_PLAYER) {
         error = "--players takes a number from 2 to 10";
@@ -143,11 +183,7 @@ LAB_RESULT PLAY_LAB_GAME(const LAB_OPTIONS& options, int64_t game, uint32_t seed
     GAME.LEVEL = 1;
     DEL_FACTOR = 0;
     WAITS = false;
-    if (options.RANDOM_STYLES) DRAW_PLAYER_STYLES();
-    NEW_GAME_CHALLENGERS = 0;
-    for (int16_t player : options.CHALLENGERS) NEW_GAME_CHALLENGERS |= static_cast<uint16_t>(1U << player);
-    for (const auto& [player, style] : options.STYLES)
-        for (int16_t k = 1; k <= MAX_ATTRIB; ++k) GAME.PLAYER_ATTRIBS[player][k] = style[k - 1];
+    SET_UP_STYLES(options);
 
     LAB_RESULT r;
     r.GAME = game;

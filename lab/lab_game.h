@@ -25,6 +25,10 @@ struct LAB_OPTIONS {
     int32_t ROUND_LIMIT = 2000;      // a game still going after this round counts as stalled
     std::vector<int16_t> CHALLENGERS;     // the players the challenger plays (ai/challenger.h), ascending
     std::map<std::string, double> TUNE;   // the challenger's weights set for the run, by name
+    // How a run picks its games (lab_design.h): the seed of each game, and the
+    // seats the players' characteristics take.
+    std::string SEEDS = "mixed";     // "mixed" or "consecutive"
+    std::string DESIGN = "single";   // "single", "rotate" or "versus"
 };
 
 struct LAB_RESULT {
@@ -39,11 +43,26 @@ struct LAB_RESULT {
     std::vector<int32_t> ELIMINATED;   // the turn in which each player lost its last region, 0 if never
     std::vector<int16_t> REGIONS;      // each player's regions at the end
     std::vector<int32_t> ARMIES;       // and armies
+    int16_t ROTATION = 0;              // the seating of the seed's characteristics (lab_design.h)
+};
+
+// The world a results line names: its name, its file, and a SHA-256 of the
+// file's bytes (for the built-in world, of the bytes its world file holds).
+struct LAB_WORLD_STAMP {
+    std::string NAME;
+    std::string FILE;
+    std::string SHA256;
 };
 
 // Checks the options and makes the world ready: loads the world file, or
 // installs the built-in one, and settles WIN. False with a one-line `error`.
 bool PREPARE_LAB_WORLD(LAB_OPTIONS& options, std::string& error);
+// The world PREPARE_LAB_WORLD made ready.
+const LAB_WORLD_STAMP& PREPARED_WORLD();
+
+// The characteristics every player starts the game of `seed` with: the
+// defaults or the drawn ones, then the options' own.
+std::vector<LAB_STYLE> LAB_STYLES_OF(const LAB_OPTIONS& options, uint32_t seed);
 
 // Called after every turn of a game, with the player whose turn it was.
 using LAB_TURN_WATCHER = void (*)(int16_t player);

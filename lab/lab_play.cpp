@@ -16,6 +16,7 @@
 #include <set>
 
 #include "game/trace.h"
+#include "lab/lab_design.h"
 #include "lab/lab_results.h"
 #include "platform/host/terminal_text.h"
 
@@ -67,8 +68,7 @@ struct WORKER {
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_DFL);
     for (int64_t game; READ_ALL(from_parent, &game, sizeof game);) {
-        const LAB_RESULT r = PLAY_LAB_GAME(options, game, static_cast<uint32_t>(first_seed + game));
-        const std::string line = RESULT_LINE(options, r) + '\n';
+        const std::string line = PLAY_RUN_GAME(options, first_seed, game) + '\n';
         if (!WRITE_ALL(to_parent, line.data(), line.size())) _exit(1);
     }
     // The game's exit chain belongs to the parent; a worker leaves without it.
@@ -105,7 +105,7 @@ bool PLAY_GAMES(const LAB_OPTIONS& options, uint32_t first_seed, const std::vect
     if (jobs <= 1) {
         for (int64_t game : games) {
             if (LAB_STOP) break;
-            sink(game, RESULT_LINE(options, PLAY_LAB_GAME(options, game, static_cast<uint32_t>(first_seed + game))));
+            sink(game, PLAY_RUN_GAME(options, first_seed, game));
         }
         return true;
     }
@@ -282,7 +282,17 @@ int RUN_PLAY(PLAY_PLAN plan) {
         SAY("--games takes a number of at least 1");
         return 2;
     }
-    if (static_cast<uint64_t>(plan.FIRST_SEED) + static_cast<uint64_t>(plan.GAMES) - 1 > UINT32_MAX) {
+    if (const std::string bad = CHECK_DESIGN(plan.OPTIONS); !bad.empty()) {
+        SAY(bad);
+        return 2;
+    }
+    if (plan.GAMES % SEATINGS(plan.OPTIONS) != 0) {
+        SAY("--design " + plan.OPTIONS.DESIGN + " plays each seed " + std::to_string(SEATINGS(plan.OPTIONS)) +
+            " times: --games takes a multiple of " + std::to_string(SEATINGS(plan.OPTIONS)));
+        return 2;
+    }
+    if (static_cast<uint64_t>(plan.FIRST_SEED) + static_cast<uint64_t>(plan.GAMES / SEATINGS(plan.OPTIONS)) - 1 >
+        UINT32_MAX) {
         SAY("the seeds of the games run past 4294967295; lower --first-seed or --games");
         return 2;
     }
@@ -326,7 +336,8 @@ int RUN_PLAY(PLAY_PLAN plan) {
                 "), skipped; its game is played again");
         for (size_t i = 0; i < records.size(); ++i) {
             const LAB_RESULT& r = records[i].RESULT;
-            if (records[i].OPTIONS != options_json || r.SEED != static_cast<uint32_t>(plan.FIRST_SEED + r.GAME)) {
+            const LAB_GAME_SETUP setup = GAME_SETUP(plan.OPTIONS, plan.FIRST_SEED, r.GAME);
+            if (records[i].OPTIONS != options_json || r.SEED != setup.SEED || r.ROTATION != setup.ROTATION) {
                 SAY(plan.OUT + " line " + std::to_string(numbers[i]) +
                     ": a game played with other options or seeds than this run's; resume it with its own");
                 return 2;

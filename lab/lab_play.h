@@ -17,7 +17,7 @@ extern volatile std::sig_atomic_t LAB_STOP;
 struct PLAY_PLAN {
     LAB_OPTIONS OPTIONS;
     int64_t GAMES = 1;
-    uint32_t FIRST_SEED = 1;   // game g plays seed FIRST_SEED + g
+    uint32_t FIRST_SEED = 1;   // the S of the seeds' mix (lab_design.h)
     int JOBS = 0;              // 0: one per core this process may run on
     int64_t SHARD = 1;         // plays game g only when g mod SHARDS = SHARD - 1
     int64_t SHARDS = 1;

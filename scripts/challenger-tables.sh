@@ -34,14 +34,15 @@ play() {
         if [ "$world" != builtin ]; then w=(--world "$world"); tag=$(basename "$world" .wld); fi
         for seat in $(seq 1 "$players"); do
             "$lab" play "${w[@]}" --players "$players" --random-styles --style "$seat=challenger" --games "$per" \
-                --first-seed "$seed" --jobs "$jobs" --out "$out/$name/$tag-$seat.jsonl"
+                --seeds consecutive --first-seed "$seed" --jobs "$jobs" --out "$out/$name/$tag-$seat.jsonl"
             "$lab" play "${w[@]}" --players "$players" --random-styles --games "$per" \
-                --first-seed "$seed" --jobs "$jobs" --out "$out/$name-alone/$tag-$seat.jsonl"
+                --seeds consecutive --first-seed "$seed" --jobs "$jobs" --out "$out/$name-alone/$tag-$seat.jsonl"
             seed=$((seed + per))
         done
     done
-    "$lab" report --csv "$out/$name"/*.jsonl >"$out/$name.csv"
-    "$lab" report --csv "$out/$name-alone"/*.jsonl >"$out/$name-alone.csv"
+    # The seats (and worlds) are runs of their own options: pooled into one table.
+    "$lab" report --csv --pool "$out/$name"/*.jsonl >"$out/$name.csv"
+    "$lab" report --csv --pool "$out/$name-alone"/*.jsonl >"$out/$name-alone.csv"
 }
 
 python3 "$here/random-worlds.py" "$out/worlds" --count 10 --seed 1
@@ -55,16 +56,19 @@ play random 10 "$out"/worlds/*.wld
 python3 - "$out" <<'EOF'
 import csv, sys
 out = sys.argv[1]
+# The report's columns: group, program, build, world, world_sha256, options,
+# measure, view, item, n, k, estimate, low95, high95.
 def rows(name):
-    return {(r[0], r[1]): r for r in csv.reader(open(f"{out}/{name}.csv"))}
+    return {(r[6], r[7], r[8]): r for r in csv.reader(open(f"{out}/{name}.csv"))}
 def cell(r):
-    return f"{100 * float(r[5]):.1f}% [{100 * float(r[6]):.1f}-{100 * float(r[7]):.1f}]"
+    return f"{100 * float(r[11]):.1f}% [{100 * float(r[12]):.1f}-{100 * float(r[13]):.1f}]"
 print("| tournament | games | challenger wins | 95% interval | stalled | stalled without it |")
 print("|---|---:|---:|---|---:|---:|")
 for name, title in [("world90", "World 1990, 10 players"), ("duels", "World 1990, duels"),
                     ("shards", "The Shattered Reaches, 10 players"), ("random", "10 random worlds of 20-40 regions, 10 players")]:
     c, alone = rows(name), rows(name + "-alone")
-    ch, st, st0 = c[("challenger", "challenger")], c[("games", "stalled")], alone[("games", "stalled")]
-    print(f"| {title} | {ch[3]} | {100 * float(ch[5]):.1f}% ({ch[4]}) | {100 * float(ch[6]):.1f}-{100 * float(ch[7]):.1f}% "
+    stalls = ("stall_share", "all", "games")
+    ch, st, st0 = c[("win_share", "all", "style=challenger")], c[stalls], alone[stalls]
+    print(f"| {title} | {ch[9]} | {100 * float(ch[11]):.1f}% ({ch[10]}) | {100 * float(ch[12]):.1f}-{100 * float(ch[13]):.1f}% "
           f"| {cell(st)} | {cell(st0)} |")
 EOF

@@ -12,6 +12,7 @@ PACKAGES=(
   libcli11-dev
   clang libclang-rt-14-dev
   libcli11-dev nlohmann-json3-dev python3-matplotlib parallel bsdutils
+  libssl-dev libeigen3-dev slurm-wlm munge
   dpkg-dev file strace
   debhelper lintian appstream
 )

@@ -32,8 +32,8 @@ TEST(LAB_STATISTICS, QuartilesInterpolateBetweenNeighbours) {
     EXPECT_DOUBLE_EQ(QUANTILE(v, 0.5), 3);
     EXPECT_DOUBLE_EQ(QUANTILE(v, 0.25), 2);
     EXPECT_DOUBLE_EQ(QUANTILE(v, 0.75), 4);
-    EXPECT_DOUBLE_EQ(QUANTILE({1, 2, 3, 4}, 0.5), 2.5);
-    EXPECT_DOUBLE_EQ(QUANTILE({7}, 0.25), 7);
+    EXPECT_DOUBLE_EQ(QUANTILE(std::vector<double>{1, 2, 3, 4}, 0.5), 2.5);
+    EXPECT_DOUBLE_EQ(QUANTILE(std::vector<double>{7}, 0.25), 7);
 }
 
 LAB_RESULT SAMPLE() {
