@@ -9,7 +9,6 @@
 void STATS() { AVERAGE_PER_CONT(); }
 
 void AVERAGE_PER_CONT() {
-    VERIFY_HOLDINGS("AVERAGE_PER_CONT");
     // The counts as they stand now, kept by every change of a region; the
     // statistics are these counts as they stood at the start of the turn.
     TOTAL_CONTS = HOLDINGS.CONT_ARMIES;
@@ -23,7 +22,6 @@ void INIT_STATS() {
 }
 
 int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT) {
-    VERIFY_HOLDINGS("OWN_IN_CONT");
     int16_t armies = 0;
     for (REGION_SET own = HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]; own != 0; own &= own - 1)
         armies = static_cast<int16_t>(armies + REGIONS[std::countr_zero(own)].ARMIES);
@@ -31,7 +29,6 @@ int16_t OWN_IN_CONT(int16_t PLAYR, int16_t CONT) {
 }
 
 int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
-    VERIFY_HOLDINGS("PERCENT_HELD");
     const int16_t held = static_cast<int16_t>(COUNT_REGIONS(HOLDINGS.OWNED[PLAYR] & WORLD_SETS.CONTINENT[CONT]));
     // A single region is no hold on a continent, so a one-region continent never reads 100.
     if (held > 1) return static_cast<int16_t>(held * 100 / CONT_SIZES[CONT]);
@@ -39,7 +36,6 @@ int16_t PERCENT_HELD(int16_t PLAYR, int16_t CONT) {
 }
 
 int16_t ARMY_CONT_ALLOCATION(int16_t PLAYR) {
-    VERIFY_HOLDINGS("ARMY_CONT_ALLOCATION");
     const REGION_SET others = ~HOLDINGS.OWNED[PLAYR];
     int16_t bonus = 0;
     for (int16_t c = 1; c <= MAX_CONT; ++c) {

@@ -38,7 +38,6 @@ int16_t FIND_GREATEST_DANGER(int16_t R) {
 }
 
 void SET_REG_DANGER_LEVELS() {
-    VERIFY_HOLDINGS("SET_REG_DANGER_LEVELS");
     // The whole table is cleared, the regions beyond the world's too; those of
     // the world are written by the front-line pass below.
     REG_DANGER[0] = 0;
@@ -91,7 +90,6 @@ namespace {
 
 // Regions of player P in each continent.
 ARRAY_1<int16_t, ABS_MAX_CONT> REGIONS_PER_CONT(int16_t P) {
-    VERIFY_HOLDINGS("REGIONS_PER_CONT");
     ARRAY_1<int16_t, ABS_MAX_CONT> CR{};
     for (int16_t c = 1; c <= MAX_CONT; ++c)
         CR[c] = static_cast<int16_t>(COUNT_REGIONS(HOLDINGS.OWNED[P] & WORLD_SETS.CONTINENT[c]));

@@ -113,6 +113,7 @@ void GAME_TURN(int16_t PLAYR) {
     if (PLAYERS[PLAYR].REGS <= 0) return;
     // The region sets and counts kept as the game goes, against a fresh count.
     VERIFY_GAME_INVARIANTS("GAME_TURN");
+    VERIFY_HOLDINGS("GAME_TURN");
     STATS();
 
     if (RESUME_TURN_OF == PLAYR) {

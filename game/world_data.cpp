@@ -338,7 +338,10 @@ std::string WHAT_IS_BROKEN() {
             return player() + " counts " + std::to_string(PLAYERS[p].ARMIES) + " armies but holds " +
                    std::to_string(armies[p]);
     }
-    return WHAT_HOLDINGS_MISS();
+    // The region sets are counted afresh once a turn and where they are read
+    // (CHECK_HOLDINGS), not after every change: a fresh count after each army
+    // moved made the Debug builds' games many times slower.
+    return {};
 }
 
 }  // namespace

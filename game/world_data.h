@@ -220,14 +220,15 @@ void INSTALL_BUILT_IN_WORLD();
 // Checks the invariants between REGIONS and PLAYERS (counts and sums per player,
 // owned exactly when armed, at most 999 armies), and that WORLD_SETS and
 // HOLDINGS agree with a fresh count. Debug and sanitizer builds call
-// it after every change of a region; a failure names `where` and what broke on
+// it after every change of a region (the region sets only once a turn); a failure names `where` and what broke on
 // stderr and ends the program with run-time error INVARIANT_ERROR.
 constexpr int16_t INVARIANT_ERROR = 201;
 void CHECK_GAME_INVARIANTS(const char* where);
 // The part of it that a rule reading the region sets relies on: WORLD_SETS and
-// HOLDINGS against a fresh count. The computer players and the rules that walk
-// the sets check it on entry in the same builds, so that a map written into
-// REGIONS without RECOUNT_HOLDINGS is caught where it is first read.
+// HOLDINGS against a fresh count. The same builds check it at the start of each
+// turn and on entry to the computer players' attacks and moves, so that a map
+// written into REGIONS without RECOUNT_HOLDINGS is caught soon after; not
+// after every change, which made their games many times slower.
 void CHECK_HOLDINGS(const char* where);
 #ifdef VELMORIA_CHECK_INVARIANTS
 #define VERIFY_GAME_INVARIANTS(where) CHECK_GAME_INVARIANTS(where)

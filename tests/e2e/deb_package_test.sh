@@ -96,7 +96,7 @@ exercise() {
   fi
   local shipped="$root/usr/share/games/velmoria/world90.wld"
   run velmoria-world dump "$shipped" >"$out/world90.txt" || fail "velmoria-world dump"
-  run velmoria-world build "$out/world90.txt" --world-only --out "$out" >/dev/null || fail "velmoria-world build"
+  run velmoria-world build "$out/world90.txt" --world-only --force --out "$out" >/dev/null || fail "velmoria-world build"
   cmp "$out/world90.wld" "$shipped" || fail "velmoria-world gave another world"
 }
 echo "deb_package_test: running the programs unpacked"
