@@ -218,10 +218,9 @@ void WORLD_DATA_INIT();
 void INSTALL_BUILT_IN_WORLD();
 
 // Checks the invariants between REGIONS and PLAYERS (counts and sums per player,
-// owned exactly when armed, at most 999 armies), and that WORLD_SETS and
-// HOLDINGS agree with a fresh count. Debug and sanitizer builds call
-// it after every change of a region (the region sets only once a turn); a failure names `where` and what broke on
-// stderr and ends the program with run-time error INVARIANT_ERROR.
+// owned exactly when armed, at most 999 armies). Debug and sanitizer builds
+// call it after every change of a region; a failure names `where` and what
+// broke on stderr and ends the program with run-time error INVARIANT_ERROR.
 constexpr int16_t INVARIANT_ERROR = 201;
 void CHECK_GAME_INVARIANTS(const char* where);
 // The part of it that a rule reading the region sets relies on: WORLD_SETS and
