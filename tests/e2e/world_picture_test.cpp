@@ -205,14 +205,22 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
 }
 
-TEST_F(WorldPicture, TheSecondWorldsPictureFitsItsWorld) {
-    // The game reads a picture from the current directory only.
-    for (const char* name : {"shards.wld", "shards.map"})
-        std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + name, name);
-    EXPECT_PICTURE_FITS_WORLD("shards.wld", "shards.map");
-    EXPECT_EQ(WORLD_NAME, "The Shattered Reaches");
-    EXPECT_EQ(MAX_REG, 38);
-    EXPECT_EQ(MAX_CONT, 6);
+TEST_F(WorldPicture, TheShippedWorldsPicturesFitTheirWorlds) {
+    struct SHIPPED {
+        std::string BASE, NAME;
+        int REGIONS, CONTINENTS;
+    };
+    for (const SHIPPED& w : {SHIPPED{"shards", "The Shattered Reaches", 38, 6},  // drawn from coasts
+                             SHIPPED{"isles", "The Painted Isles", 45, 6}}) {   // painted as a picture
+        SCOPED_TRACE(w.BASE);
+        // The game reads a picture from the current directory only.
+        for (const std::string ext : {".wld", ".map"})
+            std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + w.BASE + ext, w.BASE + ext);
+        EXPECT_PICTURE_FITS_WORLD(w.BASE + ".wld", w.BASE + ".map");
+        EXPECT_EQ(WORLD_NAME, w.NAME);
+        EXPECT_EQ(MAX_REG, w.REGIONS);
+        EXPECT_EQ(MAX_CONT, w.CONTINENTS);
+    }
 }
 
 }  // namespace

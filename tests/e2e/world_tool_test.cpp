@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(WorldTool, ShippedWorldsRoundTripThroughTheirTextByteForByte) {
-    for (const std::string name : {"world90", "shards"}) {
+    for (const std::string name : {"world90", "shards", "isles"}) {
         SCOPED_TRACE(name);
         const std::string original = std::string(VELMORIA_RUN_DIR) + "/" + name + ".wld";
         const TOOL_RUN dump = RUN_TOOL("dump '" + original + "'");
