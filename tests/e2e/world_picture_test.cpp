@@ -205,6 +205,25 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
 }
 
+// A `curve:` is a smooth coast through its points: round where a `coast:` of
+// the same points has corners, so it holds land beyond each straight side.
+TEST_F(WorldPicture, ACurveIsASmoothCoastThroughItsPoints) {
+    for (const std::string key : {"coast", "curve"}) {
+        SCOPED_TRACE(key);
+        std::ofstream("round.txt") << "world: Round\nmap: round.map\ncontinent: One\nbonus: 1\n"
+                                      "region: A\nin: One\nat: 200 150\nlinks: B\n"
+                                      "region: B\nin: One\nat: 262 150\nlinks: A\n"
+                                   << key << ": 230 60, 325 150, 230 240, 135 150\n";
+        ASSERT_EQ(BUILD("round.txt"), 0) << std::ifstream("tool.out").rdbuf();
+        EXPECT_PICTURE_FITS_WORLD("round.wld", "round.map");
+        // Beside the middle of the north-west side, 6 pixels out; and the
+        // points themselves stay on the coast, a pixel inside them land.
+        EXPECT_EQ(COLOUR_AT(176, 100), key == "curve" ? UNOWNED_COLOUR : SEA_COLOUR);
+        EXPECT_EQ(COLOUR_AT(230, 63), UNOWNED_COLOUR);
+        EXPECT_EQ(COLOUR_AT(230, 57), SEA_COLOUR);
+    }
+}
+
 TEST_F(WorldPicture, TheShippedWorldsPicturesFitTheirWorlds) {
     struct SHIPPED {
         std::string BASE, NAME;
