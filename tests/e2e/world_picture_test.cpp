@@ -195,6 +195,8 @@ TEST_F(WorldPicture, TheDocumentsExampleBuildsAndItsPictureFitsItsWorld) {
     EXPECT_NE(POS[6][3], 0);
 }
 
+// Here the line across the sea from B to C would pass D's rounded land, too
+// near to tell where it leads: the world is drawn as discs round its seeds.
 TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     std::ofstream("plain.txt") << "world: Plain\nmap: plain.map\ncontinent: One\nbonus: 1\ncontinent: Two\nbonus: 1\n"
                                   "region: A\nin: One\nat: 100 100\nlinks: B\n"
@@ -203,6 +205,22 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
                                   "region: D\nin: Two\nat: 300 160\nlinks: C\n";
     ASSERT_EQ(BUILD("plain.txt"), 0) << std::ifstream("tool.out").rdbuf();
     EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
+}
+
+// Without coasts, the regions of a continent that are linked and near each
+// other make one land with a border between them, not two discs apart; the
+// sea parts continents.
+TEST_F(WorldPicture, AWorldWithoutCoastsDrawsEachContinentAsOneLand) {
+    std::ofstream("plain.txt") << "world: Plain\nmap: plain.map\ncontinent: One\nbonus: 1\ncontinent: Two\nbonus: 1\n"
+                                  "region: A\nin: One\nat: 100 100\nlinks: B\n"
+                                  "region: B\nin: One\nat: 160 100\nlinks: A, C\n"
+                                  "region: C\nin: Two\nat: 400 100\nlinks: B\n";
+    ASSERT_EQ(BUILD("plain.txt"), 0) << std::ifstream("tool.out").rdbuf();
+    EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
+    EXPECT_EQ(COLOUR_AT(126, 100), UNOWNED_COLOUR) << "A's land reaches B's";
+    EXPECT_EQ(COLOUR_AT(134, 100), UNOWNED_COLOUR) << "B's land reaches A's";
+    EXPECT_EQ(COLOUR_AT(130, 100), OUTLINE_COLOUR) << "the border between them";
+    EXPECT_EQ(COLOUR_AT(280, 90), SEA_COLOUR) << "the sea between the continents";
 }
 
 // A `curve:` is a smooth coast through its points: round where a `coast:` of
