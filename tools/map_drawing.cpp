@@ -1,5 +1,7 @@
 #include "tools/map_drawing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +23,39 @@ bool LINKED(int a, int b) {
     for (int l = 1; l <= NUM_LINKS[a]; ++l)
         if (LINKS[a][l] == b) return true;
     return false;
+}
+
+std::vector<PLACE> CURVE_THROUGH(const std::vector<PLACE>& points) {
+    const std::size_t n = points.size();
+    std::vector<PLACE> curve;
+    if (n < 3) return points;
+    // Knots spaced by the square root of the distance; two points in the same
+    // place still get a little room, so no division is by zero.
+    const auto gap = [](PLACE a, PLACE b) {
+        return std::max(1e-3, std::sqrt(std::hypot(double{b.X} - a.X, double{b.Y} - a.Y)));
+    };
+    const auto mix = [](PLACE a, PLACE b, double wa, double wb) {
+        return PLACE{static_cast<float>(wa * a.X + wb * b.X), static_cast<float>(wa * a.Y + wb * b.Y)};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const PLACE p0 = points[(i + n - 1) % n], p1 = points[i], p2 = points[(i + 1) % n], p3 = points[(i + 2) % n];
+        const double t0 = 0, t1 = t0 + gap(p0, p1), t2 = t1 + gap(p1, p2), t3 = t2 + gap(p2, p3);
+        // A side every three pixels or so: smooth at the map's scale.
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(p2.X - p1.X, p2.Y - p1.Y) / 3.0)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = t1 + (t2 - t1) * k / steps;
+            const PLACE a1 = mix(p0, p1, (t1 - t) / (t1 - t0), (t - t0) / (t1 - t0));
+            const PLACE a2 = mix(p1, p2, (t2 - t) / (t2 - t1), (t - t1) / (t2 - t1));
+            const PLACE a3 = mix(p2, p3, (t3 - t) / (t3 - t2), (t - t2) / (t3 - t2));
+            const PLACE b1 = mix(a1, a2, (t2 - t) / (t2 - t0), (t - t0) / (t2 - t0));
+            const PLACE b2 = mix(a2, a3, (t3 - t) / (t3 - t1), (t - t1) / (t3 - t1));
+            PLACE c = mix(b1, b2, (t2 - t) / (t2 - t1), (t - t1) / (t2 - t1));
+            c.X = std::clamp(c.X, 0.0f, static_cast<float>(MAX_X));
+            c.Y = std::clamp(c.Y, static_cast<float>(MIN_Y), static_cast<float>(MAX_Y));
+            curve.push_back(c);
+        }
+    }
+    return curve;
 }
 
 // A world without artwork: land around every seed point, one mass.

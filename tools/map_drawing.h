@@ -53,6 +53,12 @@ void FILL_POLYGON(const std::vector<PLACE>& poly, F paint) {
     }
 }
 
+// A closed smooth curve through the points, in the order given, as a polygon
+// of short sides: a centripetal Catmull-Rom spline, which makes no loops or
+// cusps between points however unevenly they are spaced. It stays within the
+// map area (x 0..639, y 30..300), where it would bulge out of it.
+std::vector<PLACE> CURVE_THROUGH(const std::vector<PLACE>& points);
+
 struct LAND {
     std::vector<int16_t> GROUP;   // per pixel: land mass, or SEA
     std::vector<int16_t> OWNER;   // per pixel: region fixed by its coast, or 0

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <set>
@@ -60,6 +62,57 @@ LAND LAND_OF_COASTS(const std::vector<std::vector<PLACE>>& coasts, std::vector<i
                     }
                 }
         }
+    }
+    return land;
+}
+
+// A world drawn from its seeds alone: the discs round the seeds, and, within
+// each continent, the land between linked seeds near each other filled in,
+// its coast then rounded (closed: grown and shrunk again by a few pixels), so
+// that a continent reads as one land with a smooth shore, not a cluster of
+// bubbles. Regions of other continents stay the discs apart they are.
+LAND SMOOTH_LAND_AROUND_SEEDS(const std::vector<SEED>& seeds) {
+    constexpr int R = 24, BRIDGE = 18, ROUND = 10;
+    constexpr long NEAR = 5L * R;
+    LAND land = LAND_AROUND_SEEDS(seeds);
+    std::vector<int> continent(MAX_REG + 1, 0);
+    for (int16_t c = 1, r = 1; c <= MAX_CONT; ++c)
+        for (int k = 0; k < CONT_SIZES[c] && r <= MAX_REG; ++k) continent[r++] = c;
+    const auto disc = [](std::vector<bool>& mask, int cx, int cy, int radius) {
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if (INSIDE(x, y) && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) mask[AT(x, y)] = true;
+    };
+    for (int16_t c = 1; c <= MAX_CONT; ++c) {
+        std::vector<bool> mask(W * H, false);
+        for (const SEED& s : seeds)
+            if (continent[s.REGION] == c) disc(mask, s.X, s.Y, R);
+        for (int16_t a = 1; a <= MAX_REG; ++a)
+            for (int l = 1; l <= NUM_LINKS[a]; ++l) {
+                const int16_t b = LINKS[a][l];
+                if (b <= a || continent[a] != c || continent[b] != c) continue;
+                const int ax = POS[a][1], ay = POS[a][2], bx = POS[b][1], by = POS[b][2];
+                const long d2 = static_cast<long>(bx - ax) * (bx - ax) + static_cast<long>(by - ay) * (by - ay);
+                if (d2 > NEAR * NEAR) continue;
+                const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+                for (int k = 0; k <= steps; k += 2)
+                    disc(mask, ax + (bx - ax) * k / std::max(1, steps), ay + (by - ay) * k / std::max(1, steps), BRIDGE);
+            }
+        // Closing: grown by ROUND pixels, then shrunk by as many.
+        std::vector<bool> grown(W * H, false), closed(W * H, false);
+        for (int p = 0; p < W * H; ++p)
+            if (mask[p]) disc(grown, p % W, p / W + MIN_Y, ROUND);
+        for (int y = MIN_Y; y <= MAX_Y; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool all = grown[AT(x, y)];
+                for (int dy = -ROUND; dy <= ROUND && all; ++dy)
+                    for (int dx = -ROUND; dx <= ROUND && all; ++dx)
+                        if (dx * dx + dy * dy <= ROUND * ROUND && INSIDE(x + dx, y + dy) && !grown[AT(x + dx, y + dy)])
+                            all = false;
+                closed[AT(x, y)] = all;
+            }
+        for (int p = 0; p < W * H; ++p)
+            if (closed[p]) land.GROUP[p] = 1;
     }
     return land;
 }
@@ -210,6 +263,9 @@ void TRIM_SPURS(std::vector<int16_t>& region) {
     }
 }
 
+bool DRAW_REGIONS_AND_LINES(const LAND& land, const std::vector<SEED>& seeds, PICTURE& pic,
+                            std::vector<PICTURE_PROBLEM>& problems);
+
 }  // namespace
 
 bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& pic,
@@ -218,7 +274,12 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
     const std::vector<SEED> seeds = SEEDS_OF_WORLD();
     LAND land;
     if (coasts.empty()) {
-        land = LAND_AROUND_SEEDS(seeds);
+        // The rounded land is wider than the discs, and may leave a line
+        // across the sea no way past a third region; such a world is drawn
+        // as the discs round its seeds, as it always was, rather than refused.
+        std::vector<PICTURE_PROBLEM> tried;
+        if (DRAW_REGIONS_AND_LINES(SMOOTH_LAND_AROUND_SEEDS(seeds), seeds, pic, tried)) return true;
+        return DRAW_REGIONS_AND_LINES(LAND_AROUND_SEEDS(seeds), seeds, pic, problems);
     } else {
         std::vector<int> coast_of_pixel;
         land = LAND_OF_COASTS(coasts, coast_of_pixel);
@@ -240,7 +301,16 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
         }
         if (problems.size() > before) return false;
     }
+    return DRAW_REGIONS_AND_LINES(land, seeds, pic, problems);
+}
 
+namespace {
+
+// The regions laid out on the land, their outlines and the lines across the
+// sea between linked regions that do not meet, checked.
+bool DRAW_REGIONS_AND_LINES(const LAND& land, const std::vector<SEED>& seeds, PICTURE& pic,
+                            std::vector<PICTURE_PROBLEM>& problems) {
+    const std::size_t before = problems.size();
     std::vector<int16_t> region = LAY_OUT_REGIONS(land, seeds);
     PART_UNLINKED(region);
     MERGE_STRAYS(region, seeds);
@@ -312,6 +382,8 @@ bool DRAW_WORLD_PICTURE(const std::vector<std::vector<PLACE>>& coasts, PICTURE& 
     CHECK_REGIONS(pic, region, seeds, problems);
     return problems.size() == before;
 }
+
+}  // namespace
 
 bool WRITE_NUMBERED_PREVIEW(const std::string& path, const PICTURE& pic) {
     MACHINE_RESET();

@@ -240,27 +240,30 @@ struct PARSER {
         return std::make_pair(x, y);
     }
 
-    void COAST(int line, const std::string& value) {
+    // A coast (`coast:`, straight sides) or a curve (`curve:`, a smooth
+    // coast through its points): both a closed outline of land.
+    void COAST(int line, const std::string& key, const std::string& value) {
+        const std::string what = key == "curve" ? "curve" : "coast";
         std::vector<PLACE> coast;
         for (const std::string& item : SPLIT_LIST(value)) {
             long x = 0, y = 0;
             if (!PARSE_POINT(item, x, y)) {
-                PROBLEM(line, "a coast is a list of points, each two whole numbers x and y, with commas between, "
-                              "as in \"coast: 10 40, 90 35, 60 90\"");
+                PROBLEM(line, "a " + what + " is a list of points, each two whole numbers x and y, with commas "
+                              "between, as in \"" + what + ": 10 40, 90 35, 60 90\"");
                 return;
             }
             if (x < 0 || x > MAX_X || y < MIN_Y || y > MAX_Y) {
-                PROBLEM(line, "the coast point (" + std::to_string(x) + ", " + std::to_string(y) +
+                PROBLEM(line, "the " + what + " point (" + std::to_string(x) + ", " + std::to_string(y) +
                                   ") lies outside the map area (x 0..639, y 30..300)");
                 return;
             }
             coast.push_back({static_cast<float>(x), static_cast<float>(y)});
         }
         if (coast.size() < 3) {
-            PROBLEM(line, "a coast needs at least three points");
+            PROBLEM(line, "a " + what + " needs at least three points");
             return;
         }
-        OUT.COASTS.push_back(coast);
+        OUT.COASTS.push_back(what == "curve" ? CURVE_THROUGH(coast) : coast);
         OUT.COAST_LINE.push_back(line);
     }
 
@@ -340,8 +343,8 @@ struct PARSER {
                 r->LINKS.push_back(name);
                 r->LINKS_RAW.push_back(item);
             }
-        } else if (key == "coast") {
-            COAST(line, value);
+        } else if (key == "coast" || key == "curve") {
+            COAST(line, key, value);
             if (FIRST_COAST_LINE == 0) FIRST_COAST_LINE = line;
         } else if (key == "picture") {
             if (!FIRST(OUT.PICTURE_LINE != 0, line, key, "the world")) return;
@@ -368,7 +371,7 @@ struct PARSER {
         } else {
             PROBLEM(line, "unknown key " + QUOTED(key) +
                               " (the keys are world, map, picture, continent, bonus, region, in, at, second, links, "
-                              "colour, coast)");
+                              "colour, coast, curve)");
         }
     }
 
@@ -400,7 +403,7 @@ struct PARSER {
             const std::string key = LOWER(TRIM(content.substr(0, colon)));
             std::string value = TRIM(content.substr(colon + 1));
             // A list that ends with a comma goes on on the next line that holds anything.
-            if (key == "links" || key == "coast") {
+            if (key == "links" || key == "coast" || key == "curve") {
                 while (!value.empty() && value.back() == ',') {
                     std::string next;
                     while (++i < lines.size()) {

@@ -135,8 +135,8 @@ TEST_F(PaintedPicture, APaintedPictureBuildsIntoTheMapFileAndDumpsBack) {
     EXPECT_EQ(RUN_TOOL("dump painted.wld --out dumped --force").STATUS, 0);
 }
 
-TEST_F(PaintedPicture, BothShippedWorldsDumpWithTheirPicturesAndBuildBackByteForByte) {
-    for (const std::string name : {"world90", "shards"}) {
+TEST_F(PaintedPicture, TheShippedWorldsDumpWithTheirPicturesAndBuildBackByteForByte) {
+    for (const std::string name : {"world90", "shards", "isles"}) {
         SCOPED_TRACE(name);
         std::filesystem::remove_all("text");
         std::filesystem::remove_all("built");
@@ -151,6 +151,21 @@ TEST_F(PaintedPicture, BothShippedWorldsDumpWithTheirPicturesAndBuildBackByteFor
         EXPECT_EQ(READ_BYTES("built/" + name + ".wld"), READ_BYTES(std::string(VELMORIA_RUN_DIR) + "/" + name + ".wld"));
         EXPECT_EQ(READ_BYTES("built/" + name + ".map"), READ_BYTES(std::string(VELMORIA_RUN_DIR) + "/" + name + ".map"));
     }
+}
+
+// The painted world is what its painter script paints: the text as shipped,
+// and a picture that builds into the shipped world and map files. (The PNG's
+// bytes may differ with the zlib that compressed it; its pixels may not.)
+TEST_F(PaintedPicture, TheShippedPaintedWorldIsWhatItsPainterPaints) {
+    const int raw = std::system("python3 '" VELMORIA_SOURCE_DIR "/scripts/paint-world.py' . >painter.out 2>&1");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << READ_TEXT("painter.out");
+    EXPECT_EQ(READ_TEXT("isles.txt"), READ_TEXT(VELMORIA_SOURCE_DIR "/worlds/isles.txt"));
+    std::filesystem::create_directory("built");
+    const TOOL_RUN build = RUN_TOOL("build isles.txt --out built --force");
+    ASSERT_EQ(build.STATUS, 0) << build.ERR;
+    EXPECT_EQ(build.ERR.find("note:"), std::string::npos) << "a shipped picture reads plainly: " << build.ERR;
+    for (const std::string ext : {".wld", ".map"})
+        EXPECT_EQ(READ_BYTES("built/isles" + ext), READ_BYTES(std::string(VELMORIA_RUN_DIR) + "/isles" + ext)) << ext;
 }
 
 // Every fault of a painted picture names the region, or the picture, and a pixel.

@@ -35,18 +35,20 @@ std::vector<std::string> ROWS(const std::string& text) {
     return rows;
 }
 
-// Menu option 1 and the setup form: world "shards", then the defaults except
-// human player 0 (a simulation) and no mouse, confirmed with Y.
-const std::string NEW_SIMULATION_ON_SHARDS =
-    "wait\ntype 1\nwait\n"
-    "type shards\nkey Enter\n"                                  // world
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\n"              // players, attributes, regions, moves
-    "type 0\nkey Enter\n"                                       // human player 0
-    "key Enter\nkey Enter\nkey Enter\n"                         // delay, waits, retreat
-    "type n\n"                                                  // no mouse
-    "key Enter\n"                                               // level
-    "wait\nsnap-text setup.txt\n"
-    "type y\n";
+// Menu option 1 and the setup form: a world by its name, then the defaults
+// except human player 0 (a simulation) and no mouse, confirmed with Y.
+std::string NEW_SIMULATION_ON(const std::string& world) {
+    return "wait\ntype 1\nwait\n"
+           "type " + world + "\nkey Enter\n"                     // world
+           "key Enter\nkey Enter\nkey Enter\nkey Enter\n"       // players, attributes, regions, moves
+           "type 0\nkey Enter\n"                                // human player 0
+           "key Enter\nkey Enter\nkey Enter\n"                  // delay, waits, retreat
+           "type n\n"                                           // no mouse
+           "key Enter\n"                                        // level
+           "wait\nsnap-text setup.txt\n"
+           "type y\n";
+}
+const std::string NEW_SIMULATION_ON_SHARDS = NEW_SIMULATION_ON("shards");
 
 class SecondWorld : public ::testing::Test {
 protected:
@@ -146,4 +148,14 @@ TEST_F(SecondWorld, ASavedGameLoadsItsWorldAndAHumanTakesOver) {
     // No move ends the human's turn; at his next one he places his reinforcements.
     EXPECT_NE(SNAP("placing.txt")[24].find("Army(s) to allocate. Enter Region :"), std::string::npos)
         << SNAP("placing.txt")[24];
+}
+
+// The third world, painted as a picture, is found by its name as the others
+// are, and computer players play it to its end.
+TEST_F(SecondWorld, ThePaintedWorldIsFoundByItsNameAndPlayedToItsEnd) {
+    ASSERT_EQ(PLAY(NEW_SIMULATION_ON("isles"), 7), 3) << OUT();
+    const std::vector<std::string> setup = SNAP("setup.txt");
+    EXPECT_NE(setup[3].find("Enter name of world to play : isles"), std::string::npos) << setup[3];
+    EXPECT_NE(setup[6].find("Number of regions to win game (7-45) : 45"), std::string::npos) << setup[6];
+    EXPECT_NE(SNAP("final.txt")[24].find(" has conquered 45 regions in "), std::string::npos) << SNAP("final.txt")[24];
 }

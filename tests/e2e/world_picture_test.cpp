@@ -195,6 +195,8 @@ TEST_F(WorldPicture, TheDocumentsExampleBuildsAndItsPictureFitsItsWorld) {
     EXPECT_NE(POS[6][3], 0);
 }
 
+// Here the line across the sea from B to C would pass D's rounded land, too
+// near to tell where it leads: the world is drawn as discs round its seeds.
 TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     std::ofstream("plain.txt") << "world: Plain\nmap: plain.map\ncontinent: One\nbonus: 1\ncontinent: Two\nbonus: 1\n"
                                   "region: A\nin: One\nat: 100 100\nlinks: B\n"
@@ -205,14 +207,57 @@ TEST_F(WorldPicture, AWorldWithoutCoastsGetsLandAroundItsSeeds) {
     EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
 }
 
-TEST_F(WorldPicture, TheSecondWorldsPictureFitsItsWorld) {
-    // The game reads a picture from the current directory only.
-    for (const char* name : {"shards.wld", "shards.map"})
-        std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + name, name);
-    EXPECT_PICTURE_FITS_WORLD("shards.wld", "shards.map");
-    EXPECT_EQ(WORLD_NAME, "The Shattered Reaches");
-    EXPECT_EQ(MAX_REG, 38);
-    EXPECT_EQ(MAX_CONT, 6);
+// Without coasts, the regions of a continent that are linked and near each
+// other make one land with a border between them, not two discs apart; the
+// sea parts continents.
+TEST_F(WorldPicture, AWorldWithoutCoastsDrawsEachContinentAsOneLand) {
+    std::ofstream("plain.txt") << "world: Plain\nmap: plain.map\ncontinent: One\nbonus: 1\ncontinent: Two\nbonus: 1\n"
+                                  "region: A\nin: One\nat: 100 100\nlinks: B\n"
+                                  "region: B\nin: One\nat: 160 100\nlinks: A, C\n"
+                                  "region: C\nin: Two\nat: 400 100\nlinks: B\n";
+    ASSERT_EQ(BUILD("plain.txt"), 0) << std::ifstream("tool.out").rdbuf();
+    EXPECT_PICTURE_FITS_WORLD("plain.wld", "plain.map");
+    EXPECT_EQ(COLOUR_AT(126, 100), UNOWNED_COLOUR) << "A's land reaches B's";
+    EXPECT_EQ(COLOUR_AT(134, 100), UNOWNED_COLOUR) << "B's land reaches A's";
+    EXPECT_EQ(COLOUR_AT(130, 100), OUTLINE_COLOUR) << "the border between them";
+    EXPECT_EQ(COLOUR_AT(280, 90), SEA_COLOUR) << "the sea between the continents";
+}
+
+// A `curve:` is a smooth coast through its points: round where a `coast:` of
+// the same points has corners, so it holds land beyond each straight side.
+TEST_F(WorldPicture, ACurveIsASmoothCoastThroughItsPoints) {
+    for (const std::string key : {"coast", "curve"}) {
+        SCOPED_TRACE(key);
+        std::ofstream("round.txt") << "world: Round\nmap: round.map\ncontinent: One\nbonus: 1\n"
+                                      "region: A\nin: One\nat: 200 150\nlinks: B\n"
+                                      "region: B\nin: One\nat: 262 150\nlinks: A\n"
+                                   << key << ": 230 60, 325 150, 230 240, 135 150\n";
+        ASSERT_EQ(BUILD("round.txt"), 0) << std::ifstream("tool.out").rdbuf();
+        EXPECT_PICTURE_FITS_WORLD("round.wld", "round.map");
+        // Beside the middle of the north-west side, 6 pixels out; and the
+        // points themselves stay on the coast, a pixel inside them land.
+        EXPECT_EQ(COLOUR_AT(176, 100), key == "curve" ? UNOWNED_COLOUR : SEA_COLOUR);
+        EXPECT_EQ(COLOUR_AT(230, 63), UNOWNED_COLOUR);
+        EXPECT_EQ(COLOUR_AT(230, 57), SEA_COLOUR);
+    }
+}
+
+TEST_F(WorldPicture, TheShippedWorldsPicturesFitTheirWorlds) {
+    struct SHIPPED {
+        std::string BASE, NAME;
+        int REGIONS, CONTINENTS;
+    };
+    for (const SHIPPED& w : {SHIPPED{"shards", "The Shattered Reaches", 38, 6},  // drawn from coasts
+                             SHIPPED{"isles", "The Painted Isles", 45, 6}}) {   // painted as a picture
+        SCOPED_TRACE(w.BASE);
+        // The game reads a picture from the current directory only.
+        for (const std::string ext : {".wld", ".map"})
+            std::filesystem::copy_file(std::string(VELMORIA_RUN_DIR) + "/" + w.BASE + ext, w.BASE + ext);
+        EXPECT_PICTURE_FITS_WORLD(w.BASE + ".wld", w.BASE + ".map");
+        EXPECT_EQ(WORLD_NAME, w.NAME);
+        EXPECT_EQ(MAX_REG, w.REGIONS);
+        EXPECT_EQ(MAX_CONT, w.CONTINENTS);
+    }
 }
 
 }  // namespace

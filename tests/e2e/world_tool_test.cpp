@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(WorldTool, ShippedWorldsRoundTripThroughTheirTextByteForByte) {
-    for (const std::string name : {"world90", "shards"}) {
+    for (const std::string name : {"world90", "shards", "isles"}) {
         SCOPED_TRACE(name);
         const std::string original = std::string(VELMORIA_RUN_DIR) + "/" + name + ".wld";
         const TOOL_RUN dump = RUN_TOOL("dump '" + original + "'");
@@ -288,6 +288,12 @@ TEST_F(WorldTool, EveryFaultOfATextIsNamedWithItsLine) {
          "the name \"Sou\\x7Fth\" holds the control byte 0x7F, which no name may hold"},
         {CHANGED(SMALL_WORLD, "region: Gamma", "region: Gamma ✓"), 15,
          "the name \"Gamma ✓\" holds a character the game's character set (code page 437) lacks"},
+        {SMALL_WORLD + "curve: 60 60, 200 60\n", 19, "a curve needs at least three points"},
+        {SMALL_WORLD + "curve: 60 60, 200 60, 200 700\n", 19,
+         "the curve point (200, 700) lies outside the map area (x 0..639, y 30..300)"},
+        {SMALL_WORLD + "curve: 60 60, 200, 200 140\n", 19,
+         "a curve is a list of points, each two whole numbers x and y, with commas between, as in \"curve: 10 40, "
+         "90 35, 60 90\""},
         {"world: One\nmap: one.map\ncontinent: All\nbonus: 1\nregion: Only\nin: All\nat: 100 100\n", 0,
          "the world has one region; a game needs at least two"},
         // What the picture cannot hold names the regions.
@@ -386,7 +392,7 @@ TEST_F(WorldTool, TheCauseIsSaidAndNotWhatFollowsFromIt) {
     WRITE_TEXT("case.txt", CHANGED(SMALL_WORLD, "world: Test World", "wrold: Test World"));
     const TOOL_RUN run = RUN_TOOL("build case.txt");
     EXPECT_EQ(run.ERR, "velmoria-world: case.txt line 1: unknown key \"wrold\" (the keys are world, map, picture, "
-                       "continent, bonus, region, in, at, second, links, colour, coast)\n"
+                       "continent, bonus, region, in, at, second, links, colour, coast, curve)\n"
                        "velmoria-world: case.txt: no \"world:\" line gives the world's name\n");
 }
 

@@ -32,15 +32,19 @@ protected:
 };
 
 // World 1990 stalls in about one game of ten at any number of players; the
-// second world must do no worse. (Before its redesign it stalled in over half
-// of the ten-player games and a quarter of the two-player ones.)
-TEST_F(SHIPPED_WORLDS, TheSecondWorldEndsAsOftenAsWorld1990) {
+// other shipped worlds must do no worse. (The second world, before its
+// redesign, stalled in over half of the ten-player games and a quarter of the
+// two-player ones; the painted third, with bonuses of 7 or 8 and fewer lines
+// across the sea, in a quarter of the two-player games.)
+TEST_F(SHIPPED_WORLDS, TheShippedWorldsEndAsOftenAsWorld1990) {
     for (const int players : {2, 6, 10}) {
         const double world90 = STALLED_SHARE("world90.wld", players, 300);
-        const double shards = STALLED_SHARE("shards.wld", players, 300);
         EXPECT_LT(world90, 0.16) << players << " players";
-        EXPECT_LT(shards, 0.16) << players << " players";
-        EXPECT_LT(shards, world90 + 0.04) << players << " players";
+        for (const std::string world : {"shards.wld", "isles.wld"}) {
+            const double share = STALLED_SHARE(world, players, 300);
+            EXPECT_LT(share, 0.16) << world << ", " << players << " players";
+            EXPECT_LT(share, world90 + 0.04) << world << ", " << players << " players";
+        }
     }
 }
 
