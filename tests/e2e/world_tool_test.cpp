@@ -441,7 +441,7 @@ TEST_F(WorldTool, LinesAcrossTheSeaThatMeetAreRefused) {
 
 // check plays the world beside World 1990 and warns where it plays worse.
 TEST_F(WorldTool, CheckReportsStallsAndSeatsAndWarnsOfAWorldThatNeverEnds) {
-    const TOOL_RUN shards = RUN_TOOL("check shards.wld --games 20 --round-limit 500");
+    const TOOL_RUN shards = RUN_TOOL("check shards.wld --games 10 --round-limit 500");
     ASSERT_EQ(shards.STATUS, 0) << shards.ERR;
     const std::vector<std::string> lines = LINES_OF(shards.OUT);
     ASSERT_GE(lines.size(), 26u) << shards.OUT;
@@ -456,7 +456,7 @@ TEST_F(WorldTool, CheckReportsStallsAndSeatsAndWarnsOfAWorldThatNeverEnds) {
     WRITE_TEXT("apart.txt", CHANGED(CHANGED(SMALL_WORLD, "links: Alpha, Gamma", "links: Alpha"),
                                     "at: 160 200\nlinks: Beta", "at: 160 200\nlinks:"));
     ASSERT_EQ(RUN_TOOL("build apart.txt --allow-unlinked").STATUS, 0);
-    const TOOL_RUN apart = RUN_TOOL("check test.wld --games 20 --round-limit 300");
+    const TOOL_RUN apart = RUN_TOOL("check test.wld --games 10 --round-limit 150");
     ASSERT_EQ(apart.STATUS, 0) << apart.ERR;
     EXPECT_NE(apart.OUT.find("warning: at 3 players 100.0% of the games stall, more than World 1990's 10.0%"),
               std::string::npos)

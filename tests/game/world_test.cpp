@@ -316,6 +316,7 @@ TEST_F(GameInvariants, EachBreakEndsTheProgramNamingIt) {
     struct BREAK {
         std::function<void()> APPLY;
         const char* MESSAGE;
+        bool SETS = false;  // a break of the region sets, which their own check finds
     };
     const BREAK breaks[] = {
         {[] { REGIONS[2].ARMIES = 1000; }, "region 2 holds 1000 armies"},
@@ -330,19 +331,23 @@ TEST_F(GameInvariants, EachBreakEndsTheProgramNamingIt) {
              PLAYERS[2].REGS = 2;
              PLAYERS[2].ARMIES = 1003;
          },
-         "the set of player 0's regions is not the one REGIONS gives"},
+         "the set of player 0's regions is not the one REGIONS gives", true},
         {[] {
              REGIONS[1].ARMIES = 6;
              PLAYERS[1].ARMIES = 9;
          },
-         "the armies per continent are not those REGIONS gives"},
-        {[] { LINKS[1][1] = 3; }, "the world's region sets are not those of its tables"},
+         "the armies per continent are not those REGIONS gives", true},
+        {[] { LINKS[1][1] = 3; }, "the world's region sets are not those of its tables", true},
     };
     for (const BREAK& b : breaks) {
         SCOPED_TRACE(b.MESSAGE);
         SetUp();
         b.APPLY();
-        EXPECT_EXIT(CHECK_GAME_INVARIANTS("ATTACK"), ::testing::ExitedWithCode(INVARIANT_ERROR),
-                    std::string("game state broken after ATTACK: ") + b.MESSAGE);
+        if (b.SETS)
+            EXPECT_EXIT(CHECK_HOLDINGS("GAME_TURN"), ::testing::ExitedWithCode(INVARIANT_ERROR),
+                        std::string("game state broken before GAME_TURN: ") + b.MESSAGE);
+        else
+            EXPECT_EXIT(CHECK_GAME_INVARIANTS("ATTACK"), ::testing::ExitedWithCode(INVARIANT_ERROR),
+                        std::string("game state broken after ATTACK: ") + b.MESSAGE);
     }
 }

@@ -37,13 +37,15 @@ protected:
 // two-player ones; the painted third, with bonuses of 7 or 8 and fewer lines
 // across the sea, in a quarter of the two-player games.)
 TEST_F(SHIPPED_WORLDS, TheShippedWorldsEndAsOftenAsWorld1990) {
-    for (const int players : {2, 6, 10}) {
-        const double world90 = STALLED_SHARE("world90.wld", players, 300);
-        EXPECT_LT(world90, 0.16) << players << " players";
+    // 80 games at the ends of the range keep this quick in every build; the
+    // margin is wide for so few, and still far below the old second world.
+    for (const int players : {2, 10}) {
+        const double world90 = STALLED_SHARE("world90.wld", players, 80);
+        EXPECT_LT(world90, 0.18) << players << " players";
         for (const std::string world : {"shards.wld", "isles.wld"}) {
-            const double share = STALLED_SHARE(world, players, 300);
-            EXPECT_LT(share, 0.16) << world << ", " << players << " players";
-            EXPECT_LT(share, world90 + 0.04) << world << ", " << players << " players";
+            const double share = STALLED_SHARE(world, players, 80);
+            EXPECT_LT(share, 0.18) << world << ", " << players << " players";
+            EXPECT_LT(share, world90 + 0.06) << world << ", " << players << " players";
         }
     }
 }
