@@ -214,6 +214,8 @@ struct CHECKED_PLAYER {
                 return n;
             },
             BUILT_IN_COMPUTER_PLAYER.TRADES_TRIPLE,
+            BUILT_IN_COMPUTER_PLAYER.MEMORY,
+            BUILT_IN_COMPUTER_PLAYER.MEMORY_SIZE,
         });
     }
 };
