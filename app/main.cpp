@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
         BROWSER_OPTIONS page_options;
         page_options.SPEED = settings.SPEED;
         page_options.SAVE_PROBLEM = SAVE_IMPORT_PROBLEM;
+        // Comfort mode: leaving the page in the middle of a game asks first.
+        page_options.ASK_BEFORE_CLOSING = [] { return COMFORT_MODE && CURRENT_CAPTION() != DEFAULT_CAPTION; };
         backend = MAKE_BROWSER_BACKEND(page_options, error);
 #else
         settings_file = options.SETTINGS_FILE.empty() ? USER_SETTINGS_FILE() : options.SETTINGS_FILE;

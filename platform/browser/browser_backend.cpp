@@ -347,6 +347,10 @@ EMSCRIPTEN_KEEPALIVE const char* velmoria_cp437_to_utf8(const uint8_t* bytes, in
     return text.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE int velmoria_asks_before_closing() {
+    return page_options.ASK_BEFORE_CLOSING && page_options.ASK_BEFORE_CLOSING() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* velmoria_screen_text() {
     static std::string text;
     text = TEXT_SNAPSHOT();

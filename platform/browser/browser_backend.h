@@ -18,6 +18,9 @@ struct BROWSER_OPTIONS {
     // The page's import of a saved game asks this whether a file's bytes are
     // one: why not, or "" when they are (the program knows saved games).
     std::function<std::string(std::span<const uint8_t>)> SAVE_PROBLEM;
+    // Whether leaving the page now would lose a game in progress, so that the
+    // page asks first (the window's close asks the same).
+    std::function<bool()> ASK_BEFORE_CLOSING;
 };
 
 std::unique_ptr<BACKEND> MAKE_BROWSER_BACKEND(const BROWSER_OPTIONS& options, std::string& error);
@@ -31,3 +34,6 @@ extern "C" const char* velmoria_save_problem(const uint8_t* bytes, int size);
 // A text of the game's (the help file) in UTF-8, for the page's help. Valid
 // until the next call.
 extern "C" const char* velmoria_cp437_to_utf8(const uint8_t* bytes, int size);
+// 1 when leaving the page now would lose a game in progress
+// (BROWSER_OPTIONS::ASK_BEFORE_CLOSING), for the page's question before it goes.
+extern "C" int velmoria_asks_before_closing();

@@ -129,6 +129,15 @@
     el('again').focus();
   };
 
+  // --- Leaving the page in the middle of a game asks first, as closing the
+  // window does (comfort mode; the browser words the question itself).
+  window.addEventListener('beforeunload', function (e) {
+    if (state.ended !== null || restarting || !Module._velmoria_asks_before_closing) return;
+    if (!Module._velmoria_asks_before_closing()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
   // --- Playing again: the program runs once, so the page is loaded afresh,
   // with the same address, once the saved games are stored.
   var restarting = false;

@@ -44,6 +44,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const profile = mkdtempSync(join(process.env.TMPDIR || tmpdir(), 'velmoria-chromium-'));
 let browser = null, server = null, page = null;
+let leavingAsked = 0;  // the questions before leaving the page, answered "leave"
 const watchdog = setTimeout(() => {
   console.log(`FAILED: the test did not finish within ${WHOLE_MS / 1000} s`);
   finish(1);
@@ -320,6 +321,12 @@ try {
   page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 1100 });
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  // Leaving the page in the middle of a game asks first; the test always leaves.
+  page.on('dialog', (dialog) => {
+    if (dialog.type() !== 'beforeunload') return;
+    leavingAsked++;
+    dialog.accept();
+  });
 
   // The title, one key, the menu.
   const load = await openPage(page, `${url}?seed=7`);
@@ -485,8 +492,11 @@ try {
   await screenshot(page, '4-saves');
   await page.keyboard.press('Escape');
 
-  // A reload: the saves are listed, and the native one loads.
+  // A reload: the saves are listed, and the native one loads. The game saved
+  // above is still in progress, so leaving the page asks first.
+  const askedBefore = leavingAsked;
   await openPage(page, `${url}?seed=7&speed=4`);
+  check(leavingAsked === askedBefore + 1, 'leaving the page in the middle of a game asks first');
   check(await page.evaluate(() => document.title) === 'Velmoria (speed 4)', 'the address sets the pace');
   await fromTitleToMenu(page);
   await keys(page, ['2']);
@@ -502,6 +512,7 @@ try {
   await waitForText(page, 'Game loaded OK');
   check(true, 'the save made by the native program loads');
   await checkMapScreen(page, '6-loaded', 'loaded game');
+
 
   // Unthrottled, the same seed plays the native program's game to its end.
   const expected = nativeOutcome().split('\n');
