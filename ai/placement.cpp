@@ -118,6 +118,15 @@ bool MEGAPOWER_TEST(int16_t PLAYR, int16_t T) {
 
 namespace {
 
+// Style 4 builds up in one continent: one time in four the best of all, else
+// the best it has a foothold in (the best of all when it has none). The same
+// draw whichever way the probe then walks the regions.
+int16_t STYLE_4_CONTINENT(int16_t PLAYR) {
+    if (RANDOM(4) == 1) return FIND_ABS_BEST_CONT(PLAYR);
+    const int16_t TC = FIND_BEST_CONT(PLAYR);
+    return TC == 0 ? FIND_ABS_BEST_CONT(PLAYR) : TC;
+}
+
 int16_t PLACEMENT_BY_SETS(int16_t PLAYR) {
     PROBE_RESULT probe;
     if (GAME.MEGAPOWER != 0 && GAME.MEGAPOWER != PLAYR && GAME.MEGA_COUNT == MEGA_DURATION) {
@@ -128,13 +137,7 @@ int16_t PLACEMENT_BY_SETS(int16_t PLAYR) {
         case 3: probe = PROBE_OVER(PROBE_FORM::LIMIT_FIRST, STYLE_1_3_SET(PLAYR)); break;
         case 2: probe = PROBE_OVER(PROBE_FORM::LIMIT_FIRST, STYLE_2_SET(PLAYR)); break;
         case 4: {
-            int16_t TC;
-            if (RANDOM(4) == 1) {
-                TC = FIND_ABS_BEST_CONT(PLAYR);
-            } else {
-                TC = FIND_BEST_CONT(PLAYR);
-                if (TC == 0) TC = FIND_ABS_BEST_CONT(PLAYR);
-            }
+            const int16_t TC = STYLE_4_CONTINENT(PLAYR);
             probe = PROBE_OVER(PROBE_FORM::LIMIT_FIRST, STYLE_4_SET(PLAYR, TC));
             break;
         }
@@ -163,13 +166,7 @@ int16_t CHOOSE_COMPUTER_PLACEMENT(int16_t PLAYR) {
             probe = PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_2_TEST(PLAYR, T); });
             break;
         case 4: {
-            int16_t TC;
-            if (RANDOM(4) == 1) {
-                TC = FIND_ABS_BEST_CONT(PLAYR);
-            } else {
-                TC = FIND_BEST_CONT(PLAYR);
-                if (TC == 0) TC = FIND_ABS_BEST_CONT(PLAYR);
-            }
+            const int16_t TC = STYLE_4_CONTINENT(PLAYR);
             probe = PLACEMENT_PROBE(PROBE_FORM::LIMIT_FIRST, [&](int16_t T) { return STYLE_4_TEST(PLAYR, T, TC); });
             break;
         }
